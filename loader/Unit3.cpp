@@ -1,0 +1,105 @@
+#include "Unit3.h"
+
+#include "ButtonPictures.h"
+#include "CodePage.h"
+#include "SysUtils.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 351;
+constexpr int kStatusBarHeight = 25;
+constexpr int kFontHeight = 11;
+constexpr int kFirstClockTickMs = 1000;
+constexpr int kClockTickMs = 100;
+
+const char* const kUntitled = "Без имени";
+const char* const kSampleText = "LUMETRA 8x48: бегущая строка\r\n";
+
+}  // namespace
+
+TForm1::TForm1(Edition edition) : edition_(EditionTableFor(edition)) {
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    SetCaption(" LUMETRA 8x48");
+    setWindowIcon(pictures::Window());
+    SetFontHeight(kFontHeight);
+    SetPlace(edition_.window.left, edition_.window.top, kClientWidth,
+             edition_.statusBarTop + kStatusBarHeight);
+
+    CreateToolBar();
+    Memo1 = new TMemo(Client(), "Memo1", 8, 48, 337, 225);
+    Memo1->SetMaxLength(edition_.memoLimit);
+    Memo1->SetText(codepage::FromUtf8(kSampleText));
+    CreateSelectors();
+    if (edition_.echoesFrames) {
+        CreateEchoLabels();
+    }
+    StatusBar1 = new TStatusBar(Client(), "StatusBar1", 0, edition_.statusBarTop, kClientWidth,
+                                kStatusBarHeight, kUntitled);
+
+    Timer1 = new TTimer(this, "Timer1", true, kFirstClockTickMs);
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+    Timer2 = new TTimer(this, "Timer2", false, 1000);
+
+    CreateMenu();
+}
+
+void TForm1::CreateToolBar() {
+    Panel1 = new TPanel(Client(), "Panel1", 0, 0, kClientWidth, 41);
+    BitBtn4 = new TBitBtn(Panel1, "BitBtn4", 8, 8, 25, 25, "Open", pictures::Open());
+    BitBtn3 = new TBitBtn(Panel1, "BitBtn3", 32, 8, 25, 25, "Save", pictures::Save());
+    BitBtn5 = new TBitBtn(Panel1, "BitBtn5", 56, 8, 25, 25, "Cut text", pictures::CutText());
+    BitBtn2 = new TBitBtn(Panel1, "BitBtn2", 80, 8, 25, 25, "Load text", pictures::LoadText());
+    Label5 = new TLabel(Panel1, "Label5", 112, 13, "");
+    Panel2 = new TPanel(Panel1, "Panel2", 240, 8, 57, 25);
+    Label4 = new TLabel(Panel2, "Label4", 7, 6, "");
+    BitBtn6 = new TBitBtn(Panel1, "BitBtn6", 296, 8, 25, 25, "Exit", pictures::Exit());
+    BitBtn1 = new TBitBtn(Panel1, "BitBtn1", 320, 8, 25, 25, "About", pictures::About());
+}
+
+void TForm1::CreateSelectors() {
+    const Bounds& box = edition_.groupBox1;
+    GroupBox1 = new TGroupBox(Client(), "GroupBox1", box.left, box.top, box.width, box.height);
+    Label1 = new TLabel(GroupBox1, "Label1", edition_.label1.left, edition_.label1.top, "COM");
+    // The up-downs and edit fields belong to the window and lie over the group box.
+    const Bounds& e1 = edition_.edit1;
+    Edit1 = new TEdit(Client(), "Edit1", e1.left, e1.top, e1.width, e1.height, "1");
+    const Bounds& u1 = edition_.upDown1;
+    UpDown1 =
+        new TUpDown(Client(), "UpDown1", u1.left, u1.top, u1.width, u1.height, Edit1, 1, 2, 1);
+    if (edition_.speed) {
+        const EditionTable::SpeedSelector& speed = *edition_.speed;
+        Label2 = new TLabel(GroupBox1, "Label2", speed.label2.left, speed.label2.top, "SPEED");
+        const Bounds& e2 = speed.edit2;
+        Edit2 = new TEdit(Client(), "Edit2", e2.left, e2.top, e2.width, e2.height, "1");
+        const Bounds& u2 = speed.upDown2;
+        UpDown2 =
+            new TUpDown(Client(), "UpDown2", u2.left, u2.top, u2.width, u2.height, Edit2, 1, 6, 1);
+    }
+}
+
+void TForm1::CreateEchoLabels() {
+    Label3 = new TLabel(Client(), "Label3", 229, 292, "0");
+    Label6 = new TLabel(Client(), "Label6", 256, 272, "Label6");
+    Label7 = new TLabel(Client(), "Label7", 256, 283, "Label7");
+    Label8 = new TLabel(Client(), "Label8", 256, 295, "Label8");
+}
+
+void TForm1::CreateMenu() {
+    MainMenu1 = new TMainMenu(this, "MainMenu1");
+    File1 = MainMenu1->AddMenu("File1", "&File", QKeySequence(Qt::CTRL | Qt::Key_F));
+    Open1 = MainMenu1->AddItem(File1, "Open1", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O));
+    MainMenu1->AddSeparator(File1, "N3");
+    Save1 = MainMenu1->AddItem(File1, "Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    MainMenu1->AddSeparator(File1, "N1");
+    Exit1 = MainMenu1->AddItem(File1, "Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X));
+    Help2 = MainMenu1->AddMenu("Help2", "&Help", QKeySequence(Qt::CTRL | Qt::Key_H));
+    About2 = MainMenu1->AddItem(Help2, "About2", "&About...", QKeySequence(Qt::CTRL | Qt::Key_A));
+}
+
+void TForm1::Timer1Timer() {
+    Label4->SetCaption(LocalClockText());
+    Timer1->SetInterval(kClockTickMs);
+}

@@ -1,0 +1,66 @@
+// The loader's main window: the editor, the tool bar, the COM (and SPEED) selectors, the clock,
+// the status bar and the menu, laid out for one edition.
+#pragma once
+
+#include "Buttons.h"
+#include "ComCtrls.h"
+#include "EditionTable.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "FrameSequence.h"
+#include "Memo.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+
+class TForm1 : public TForm {
+public:
+    explicit TForm1(Edition edition);
+
+    const EditionTable& EditionData() const { return edition_; }
+
+    // Controls; those an edition lacks are null.
+    TPanel* Panel1;
+    TBitBtn* BitBtn4;  // Open
+    TBitBtn* BitBtn3;  // Save
+    TBitBtn* BitBtn5;  // Cut text
+    TBitBtn* BitBtn2;  // Load text
+    TLabel* Label5;    // progress
+    TPanel* Panel2;
+    TLabel* Label4;    // clock
+    TBitBtn* BitBtn6;  // Exit
+    TBitBtn* BitBtn1;  // About
+    TMemo* Memo1;
+    TGroupBox* GroupBox1;
+    TLabel* Label1;            // "COM"
+    TLabel* Label2 = nullptr;  // "SPEED"
+    TUpDown* UpDown1;
+    TEdit* Edit1;
+    TUpDown* UpDown2 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TLabel* Label3 = nullptr;  // the frame just sent
+    TLabel* Label6 = nullptr;  // FirstCount
+    TLabel* Label7 = nullptr;  // SecondCount
+    TLabel* Label8 = nullptr;  // Speed
+    TStatusBar* StatusBar1;
+    TTimer* Timer1;
+    TTimer* Timer2;
+    TMainMenu* MainMenu1;
+    TMenuItem* File1;
+    TMenuItem* Open1;
+    TMenuItem* Save1;
+    TMenuItem* Exit1;
+    TMenuItem* Help2;
+    TMenuItem* About2;
+
+    void Timer1Timer();
+
+private:
+    void CreateToolBar();
+    void CreateSelectors();
+    void CreateEchoLabels();
+    void CreateMenu();
+
+    const EditionTable& edition_;
+};
+
+extern TForm1* Form1;

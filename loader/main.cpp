@@ -1,0 +1,24 @@
+// Program start of one edition of the loader; the edition is fixed when the program is built.
+#include <QApplication>
+
+#include "Forms.h"
+#include "Unit3.h"
+
+#ifndef QUILLON_EDITION
+#error "QUILLON_EDITION must name the edition: S, D or C"
+#endif
+
+int main(int argc, char** argv) {
+    QApplication qtApplication(argc, argv);
+    TApplication application(argc > 0 ? argv[0] : "quillon");
+    try {
+        Application->Initialize();
+        Application->CreateForm<TForm1>(Edition::QUILLON_EDITION);
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e.Message());
+    } catch (...) {
+        Application->ShowException("");
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+#include "ApplicationTexts.h"
+
+namespace {
+
+// The last character of a UTF-8 text as a code point; 0 for an empty text.
+char32_t LastCharacter(const std::string& utf8) {
+    if (utf8.empty()) {
+        return 0;
+    }
+    std::size_t start = utf8.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) {
+        --start;
+    }
+    const auto lead = static_cast<unsigned char>(utf8[start]);
+    if (lead < 0x80) {
+        return lead;
+    }
+    // Any multi-byte character lies above U+007F, which is all the rule asks.
+    return 0x80;
+}
+
+}  // namespace
+
+std::string ApplicationTitleFor(const std::string& programPath) {
+    std::string name = programPath.substr(programPath.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    // The program names are ASCII; other bytes are kept as they are.
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        if (name[i] >= 'A' && name[i] <= 'Z') {
+            name[i] = static_cast<char>(name[i] - 'A' + 'a');
+        }
+    }
+    return name;
+}
+
+std::string ErrorDisplayText(const std::string& message) {
+    return LastCharacter(message) > U'.' ? message + "." : message;
+}

@@ -1,0 +1,14 @@
+// Texts of the application object: its title and what the standard error display shows.
+// Plain C++: no Qt.
+#pragma once
+
+#include <string>
+
+// The application's title for a program file: the file's name without its folder, cut at its
+// first full stop, every character after the first in lower case ("/opt/LOADER.EXE" gives
+// "Loader").
+std::string ApplicationTitleFor(const std::string& programPath);
+
+// The message as the error display shows it: a full stop is added when the message's last
+// character has a code above that of the full stop. Messages are UTF-8.
+std::string ErrorDisplayText(const std::string& message);

@@ -1,0 +1,48 @@
+// Up-down controls bound to an edit field, and the status bar.
+#pragma once
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QWidget>
+#include <string>
+
+class TEdit;
+
+// Two small arrow buttons that step a position within [Min, Max] without wrapping around and
+// write it into the associated edit field as decimal text. What the user types into the field
+// is left as it is.
+class TUpDown : public QWidget {
+public:
+    TUpDown(QWidget* parent, const char* name, int left, int top, int width, int height,
+            TEdit* associate, int min, int max, int position);
+
+    int Position() const { return position_; }
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    // One step up (+1) or down (-1), as a click on an arrow does.
+    void Step(int delta);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TEdit* associate_;
+    QToolButton* up_;
+    QToolButton* down_;
+    int min_;
+    int max_;
+    int position_;
+};
+
+// A status bar with one panel that spans the whole bar, and a size grip.
+class TStatusBar : public QStatusBar {
+public:
+    TStatusBar(QWidget* parent, const char* name, int left, int top, int width, int height,
+               const std::string& text);
+    void SetPanelText(const std::string& text);
+    std::string PanelText() const { return panel_->text().toStdString(); }
+
+private:
+    QLabel* panel_;
+};

@@ -1,0 +1,6 @@
+#include "Controls.h"
+
+void PlaceControl(QWidget* control, const char* name, int left, int top, int width, int height) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+}

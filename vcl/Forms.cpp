@@ -1,0 +1,141 @@
+#include "Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMessageBox>
+
+#include "ApplicationTexts.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+QString ToQt(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+}  // namespace
+
+void Dispatch(const TNotifyEvent& handler) noexcept {
+    try {
+        if (handler) {
+            handler();
+        }
+    } catch (const Exception& e) {
+        Application->ShowException(e.Message());
+    } catch (...) {
+        // Anything that is not one of ours is shown as an error with an empty message.
+        Application->ShowException("");
+    }
+}
+
+TApplication::TApplication(const std::string& programPath)
+    : title_(ApplicationTitleFor(programPath)) {
+    Application = this;
+    QApplication::setApplicationName(ToQt(title_));
+    // The main form's closing ends the loop, whatever other windows exist.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() {
+    // Forms go in the reverse order of their creation, before the QApplication.
+    while (!forms_.empty()) {
+        forms_.pop_back();
+    }
+    if (Application == this) {
+        Application = nullptr;
+    }
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) {
+    if (mainForm_ == nullptr) {
+        mainForm_ = form.get();
+    }
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::Run() {
+    if (mainForm_ == nullptr) {
+        return;
+    }
+    mainForm_->show();
+    QApplication::exec();
+}
+
+void TApplication::ShowException(const std::string& message) {
+    QMessageBox box(QMessageBox::Critical, ToQt(title_), ToQt(ErrorDisplayText(message)),
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool TApplication::AskYesNo(const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text),
+                    QMessageBox::Yes | QMessageBox::No);
+    // Not modal: the windows behind stay enabled, and timers go on in the local loop.
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+TForm::TForm() : client_(new QWidget(this)) {
+    setCentralWidget(client_);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    setWindowTitle(ToQt(caption));
+}
+
+std::string TForm::Caption() const {
+    return windowTitle().toStdString();
+}
+
+void TForm::SetPlace(int left, int top, int clientWidth, int clientHeight) {
+    client_->setFixedSize(clientWidth, clientHeight);
+    move(left, top);
+}
+
+void TForm::SetFontHeight(int pixels) {
+    // The windows were laid out for "MS Sans Serif" 8 pt; the fallback keeps its pixel height.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixels);
+    setFont(font);
+}
+
+int TForm::ShowModal() {
+    modalResult_ = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    endModal_ = [&loop] { loop.quit(); };
+    show();
+    loop.exec();
+    endModal_ = nullptr;
+    hide();
+    setWindowModality(Qt::NonModal);
+    return modalResult_;
+}
+
+void TForm::SetModalResult(int result) {
+    modalResult_ = result;
+    if (result != mrNone) {
+        close();
+    }
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (endModal_) {
+        if (modalResult_ == mrNone) {
+            modalResult_ = mrCancel;
+        }
+        endModal_();
+    } else if (Application != nullptr && Application->MainForm() == this) {
+        QApplication::quit();
+    }
+}

@@ -1,0 +1,37 @@
+// The multi-line text editor. It shows Unicode, but its text is Windows-1251 bytes with CR LF
+// line breaks, and only characters that have such a byte ever enter it (others become "?").
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+
+class TMemo : public QPlainTextEdit {
+public:
+    TMemo(QWidget* parent, const char* name, int left, int top, int width, int height);
+
+    // The text as Windows-1251 bytes, CR LF line breaks.
+    std::string Text() const;
+    // Replaces the whole text; the typing limit does not apply. CR LF, a lone CR and a lone LF
+    // each start a new line.
+    void SetText(const std::string& bytes);
+
+    // Typing limit in bytes, a line break counting two; 0 for none. It applies to what the user
+    // types or pastes, not to text set by the program.
+    void SetMaxLength(int bytes) { maxLength_ = bytes; }
+    int MaxLength() const { return maxLength_; }
+
+    // The number of lines: 0 for an empty editor; a final line break starts no new line.
+    int LinesCount() const;
+    void Clear() { clear(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Replaces the selection by as much of the text as the limit leaves room for.
+    void InsertLimited(const QString& text);
+
+    int maxLength_ = 0;
+};

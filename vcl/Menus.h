@@ -1,0 +1,50 @@
+// The main menu. Its shortcuts are looked up before the focused control sees the key: Ctrl+X
+// in the editor runs the menu's command rather than cutting text.
+#pragma once
+
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <QMenu>
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+
+class TMenuItem {
+public:
+    TMenuItem(QAction* action, QMenu* subMenu) : action_(action), subMenu_(subMenu) {}
+    QAction* Action() const { return action_; }
+    QMenu* SubMenu() const { return subMenu_; }
+    TNotifyEvent OnClick;
+
+private:
+    QAction* action_;
+    QMenu* subMenu_;
+};
+
+class TMainMenu : public QObject {
+public:
+    TMainMenu(TForm* form, const char* name);
+    ~TMainMenu() override;
+
+    // A menu on the bar. Its shortcut opens nothing and is not shown beside the caption, but it
+    // still takes the key away from the focused control.
+    TMenuItem* AddMenu(const char* name, const std::string& caption, const QKeySequence& shortcut);
+    // A command in a menu, its shortcut shown beside the caption.
+    TMenuItem* AddItem(TMenuItem* menu, const char* name, const std::string& caption,
+                       const QKeySequence& shortcut);
+    void AddSeparator(TMenuItem* menu, const char* name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TMenuItem* Keep(std::unique_ptr<TMenuItem> item);
+
+    TForm* form_;
+    std::vector<std::unique_ptr<TMenuItem>> items_;
+    QList<QKeySequence> shortcuts_;
+};
