@@ -16,10 +16,12 @@ public:
     // upload. The speed is sent by edition S only.
     void Prepare(Edition edition, const std::string& text, std::int32_t speed);
 
-    // The frame for number k, 1 <= k <= FrameTotal(): never empty.
+    // The frame for number k, 1 <= k <= FrameTotal(): never empty. Any other k gives an empty
+    // string, which the caller must not send.
     std::string FrameFor(int k) const;
 
     // The progress text shown after frame k (UTF-8): prefix, min(k div 5, 100), " %".
+    // A k below 1 shows 0.
     std::string ProgressText(int k) const;
 
     // 512 in edition S, 513 in editions D and C.

@@ -40,10 +40,25 @@ TForm1::TForm1(Edition edition) : edition_(EditionTableFor(edition)) {
                                 kStatusBarHeight, kUntitled);
 
     Timer1 = new TTimer(this, "Timer1", true, kFirstClockTickMs);
-    Timer1->OnTimer = [this] { Timer1Timer(); };
     Timer2 = new TTimer(this, "Timer2", false, 1000);
 
     CreateMenu();
+    ConnectHandlers();
+}
+
+void TForm1::ConnectHandlers() {
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+    BitBtn2->OnClick = [this] { BitBtn2Click(); };
+    BitBtn3->OnClick = [this] { BitBtn3Click(); };
+    BitBtn4->OnClick = [this] { BitBtn4Click(); };
+    BitBtn5->OnClick = [this] { BitBtn5Click(); };
+    BitBtn6->OnClick = [this] { BitBtn6Click(); };
+    Open1->OnClick = [this] { Open1Click(); };
+    Save1->OnClick = [this] { Save1Click(); };
+    Exit1->OnClick = [this] { Exit1Click(); };
+    About2->OnClick = [this] { About2Click(); };
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+    Timer2->OnTimer = [this] { Timer2Timer(); };
 }
 
 void TForm1::CreateToolBar() {

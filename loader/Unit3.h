@@ -52,13 +52,27 @@ public:
     TMenuItem* Help2;
     TMenuItem* About2;
 
-    void Timer1Timer();
+    // Handlers. The file commands and the About box are in Unit3Files.cpp, the upload in
+    // Unit3Upload.cpp.
+    void BitBtn1Click();  // About
+    void BitBtn2Click();  // Load text: starts an upload
+    void BitBtn3Click();  // Save
+    void BitBtn4Click();  // Open
+    void BitBtn5Click();  // Cut text
+    void BitBtn6Click();  // Exit
+    void Open1Click();
+    void Save1Click();
+    void Exit1Click();
+    void About2Click();
+    void Timer1Timer();  // the clock
+    void Timer2Timer();  // one upload tick
 
 private:
     void CreateToolBar();
     void CreateSelectors();
     void CreateEchoLabels();
     void CreateMenu();
+    void ConnectHandlers();
 
     const EditionTable& edition_;
 };
