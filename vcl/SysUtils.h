@@ -23,7 +23,8 @@ public:
 // Integer conversion of a typed text: leading spaces, then an optional sign and decimal digits,
 // or a hexadecimal number after "$", "x" or "0x" (either case); nothing may follow; the value
 // must fit 32 bits (up to eight hexadecimal digits are taken as a 32-bit pattern, so "$FFFFFFFF"
-// is -1). Anything else throws EConvertError "'<text>' is not a valid integer value".
+// is -1; leading zeros do not count, so "$000000001" is 1). A sign before a hexadecimal
+// prefix is refused. Anything else throws EConvertError "'<text>' is not a valid integer value".
 std::int32_t StrToInt(const std::string& text);
 
 // Decimal text: "%i" of the value, no padding, minus sign only when negative.
