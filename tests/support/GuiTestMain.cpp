@@ -1,7 +1,7 @@
 // Runs GoogleTest inside a QApplication on Qt's offscreen platform, so the tests drive the
 // real windows without a display.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "ApplicationTexts.h"
+
+namespace {
+
+struct TitleCase {
+    const char* path;
+    const char* title;
+};
+
+class ApplicationTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(ApplicationTitle, IsTheFileNameCutAtItsFirstFullStopAndLowered) {
+    EXPECT_EQ(ApplicationTitleFor(GetParam().path), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitle,
+                         ::testing::Values(TitleCase{"/usr/bin/quillon-d", "quillon-d"},
+                                           TitleCase{"C:/Tools/LOADER.EXE", "Loader"},
+                                           TitleCase{"./Quillon.Loader.bin", "Quillon"},
+                                           TitleCase{"digitsplit", "digitsplit"},
+                                           TitleCase{"/opt/DigitSplit", "Digitsplit"}));
+
+struct MessageCase {
+    const char* message;
+    const char* shown;
+};
+
+class ErrorText : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(ErrorText, GetsAFullStopOnlyAfterACharacterAboveIt) {
+    EXPECT_EQ(ErrorDisplayText(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ErrorText,
+    ::testing::Values(MessageCase{"'x' is not a valid integer value",
+                                  "'x' is not a valid integer value."},
+                      MessageCase{"Specified device not found (/dev/ttyS9).",
+                                  "Specified device not found (/dev/ttyS9)."},
+                      MessageCase{"Device or resource busy)", "Device or resource busy)"},
+                      MessageCase{"Ends in a digit 7", "Ends in a digit 7."},
+                      MessageCase{"Ends in a slash/", "Ends in a slash/."},
+                      MessageCase{"Ends in a hyphen-", "Ends in a hyphen-"},
+                      MessageCase{"Ends in a blank ", "Ends in a blank "},
+                      MessageCase{"Cannot open file /tmp/файл", "Cannot open file /tmp/файл."},
+                      MessageCase{"", ""}));
+
+}  // namespace
