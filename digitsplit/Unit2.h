@@ -1,0 +1,11 @@
+// A second, empty window: created at start, never shown.
+#pragma once
+
+#include "Forms.h"
+
+class TForm2 : public TForm {
+public:
+    TForm2();
+};
+
+extern TForm2* Form2;

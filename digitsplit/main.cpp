@@ -1,0 +1,22 @@
+// Program start of digitsplit.
+#include <QApplication>
+
+#include "Forms.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+int main(int argc, char** argv) {
+    QApplication qtApplication(argc, argv);
+    TApplication application(argc > 0 ? argv[0] : "digitsplit");
+    try {
+        Application->Initialize();
+        Application->CreateForm<TForm1>();
+        Application->CreateForm<TForm2>();
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e.Message());
+    } catch (...) {
+        Application->ShowException("");
+    }
+    return 0;
+}

@@ -1,0 +1,201 @@
+// Drives the real digit-split window: types into Edit1, clicks Button1, reads the labels and
+// answers the error box.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "Forms.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+namespace {
+
+class DigitsplitApplication : public testing::Environment {
+public:
+    void SetUp() override { application_ = new TApplication("digitsplit"); }
+    void TearDown() override { delete application_; }
+
+private:
+    TApplication* application_ = nullptr;
+};
+
+[[maybe_unused]] testing::Environment* const kApplication =
+    testing::AddGlobalTestEnvironment(new DigitsplitApplication);
+
+struct SeenBox {
+    bool shown = false;
+    std::string title;
+    std::string text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Answers the modal box that the next action opens: records it and presses OK.
+class BoxAnswerer {
+public:
+    BoxAnswerer() {
+        timer_.setSingleShot(true);
+        timer_.setInterval(kRetryMs);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Look(); });
+        timer_.start();
+    }
+
+    const SeenBox& Seen() const { return seen_; }
+
+private:
+    static constexpr int kRetryMs = 10;
+    static constexpr int kMaxTries = 500;
+
+    void Look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            if (++tries_ < kMaxTries) {
+                timer_.start();
+            }
+            return;
+        }
+        seen_ = {true, box->windowTitle().toStdString(), box->text().toStdString(), box->icon()};
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    QTimer timer_;
+    int tries_ = 0;
+    SeenBox seen_;
+};
+
+class Form1Window : public testing::Test {
+protected:
+    void SetUp() override {
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    // Types the text into a cleared Edit1 and clicks Button1.
+    SeenBox Press(const std::string& text) {
+        form_->Edit1->clear();
+        QTest::keyClicks(form_->Edit1, QString::fromStdString(text));
+        EXPECT_EQ(form_->Edit1->Text(), text);
+        return Click();
+    }
+
+    SeenBox Click() {
+        BoxAnswerer answerer;
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        return answerer.Seen();
+    }
+
+    void ExpectLabels(const std::string& l1, const std::string& l2, const std::string& l3) {
+        EXPECT_EQ(form_->Label1->Caption(), l1);
+        EXPECT_EQ(form_->Label2->Caption(), l2);
+        EXPECT_EQ(form_->Label3->Caption(), l3);
+    }
+
+    static void ExpectRefusal(const SeenBox& box, const std::string& text) {
+        ASSERT_TRUE(box.shown) << "no error box for '" << text << "'";
+        EXPECT_EQ(box.title, "digitsplit");
+        EXPECT_EQ(box.title, Application->Title());
+        // The error display adds the full stop.
+        EXPECT_EQ(box.text, "'" + text + "' is not a valid integer value.");
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+    }
+
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(Form1Window, ShowsTheDrawnLayout) {
+    EXPECT_EQ(form_->Caption(), "Form1");
+    EXPECT_EQ(form_->Edit1->geometry(), QRect(72, 152, 65, 21));
+    EXPECT_EQ(form_->Button1->geometry(), QRect(72, 200, 73, 25));
+    EXPECT_EQ(form_->Button1->text().toStdString(), "Button1");
+    EXPECT_EQ(form_->Label1->pos(), QPoint(224, 152));
+    EXPECT_EQ(form_->Label2->pos(), QPoint(224, 192));
+    EXPECT_EQ(form_->Label3->pos(), QPoint(224, 240));
+    ExpectLabels("Label1", "Label2", "Label3");
+}
+
+TEST_F(Form1Window, PressingBeforeTypingRefusesTheInitialText) {
+    ExpectRefusal(Click(), "Edit1");
+    ExpectLabels("Label1", "Label2", "Label3");
+    EXPECT_TRUE(form_->isEnabled());
+}
+
+TEST_F(Form1Window, LabelsSizeToTheirText) {
+    ASSERT_FALSE(Press("-2147483648").shown);
+    EXPECT_EQ(form_->Label1->size(), form_->Label1->sizeHint());
+    const int wide = form_->Label1->width();
+    ASSERT_FALSE(Press("7").shown);
+    EXPECT_LT(form_->Label1->width(), wide);
+}
+
+struct Accepted {
+    const char* name;
+    std::string text;
+    std::string hundreds;
+    std::string tens;
+    std::string units;
+};
+
+class Form1Accepts : public Form1Window, public testing::WithParamInterface<Accepted> {};
+
+TEST_P(Form1Accepts, ShowsHundredsTensUnits) {
+    const Accepted& row = GetParam();
+    EXPECT_FALSE(Press(row.text).shown);
+    ExpectLabels(row.hundreds, row.tens, row.units);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Form1Accepts,
+                         testing::Values(Accepted{"ThreeDigits", "345", "3", "4", "5"},
+                                         Accepted{"OneDigit", "7", "0", "0", "7"},
+                                         Accepted{"Thousand", "1000", "10", "0", "0"},
+                                         Accepted{"Negative", "-123", "-1", "-2", "-3"},
+                                         Accepted{"NegativeUnits", "-5", "0", "0", "-5"},
+                                         Accepted{"Zero", "0", "0", "0", "0"},
+                                         Accepted{"Dollar", "$FF", "2", "5", "5"},
+                                         Accepted{"ZeroX", "0x10", "0", "1", "6"},
+                                         Accepted{"LeadingSpace", " 42", "0", "4", "2"},
+                                         Accepted{"Max", "2147483647", "21474836", "4", "7"},
+                                         Accepted{"Min", "-2147483648", "-21474836", "-4", "-8"}),
+                         [](const testing::TestParamInfo<Accepted>& row) {
+                             return std::string(row.param.name);
+                         });
+
+struct Refused {
+    const char* name;
+    std::string text;
+};
+
+class Form1Refuses : public Form1Window, public testing::WithParamInterface<Refused> {};
+
+TEST_P(Form1Refuses, ShowsTheErrorAndKeepsTheLabels) {
+    ASSERT_FALSE(Press("987").shown);
+    ExpectRefusal(Press(GetParam().text), GetParam().text);
+    ExpectLabels("9", "8", "7");
+    // The program goes on: the next number is split as usual.
+    ASSERT_FALSE(Press("654").shown);
+    ExpectLabels("6", "5", "4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Form1Refuses,
+                         testing::Values(Refused{"Name", "Edit1"}, Refused{"TrailingSpace", "12 "},
+                                         Refused{"Empty", ""}, Refused{"AboveMax", "2147483648"},
+                                         Refused{"NineHexDigits", "$123456789"}),
+                         [](const testing::TestParamInfo<Refused>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST(Form2Window, IsAnEmptyFormInForm1sPlace) {
+    TForm1 form1;
+    TForm2 form2;
+    EXPECT_EQ(form2.Caption(), "Form2");
+    EXPECT_EQ(form2.pos(), form1.pos());
+    EXPECT_EQ(form2.Client()->size(), form1.Client()->size());
+    EXPECT_TRUE(form2.Client()->children().isEmpty());
+    EXPECT_FALSE(form2.isVisible());
+}
+
+}  // namespace
