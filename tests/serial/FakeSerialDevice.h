@@ -1,0 +1,96 @@
+// A device that the test scripts: how many bytes each write takes, when it fails, and a log
+// of every call with its time.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SerialDevice.h"
+
+struct DeviceLog {
+    struct WriteCall {
+        std::string offered;  // what the writer handed to this one write
+        std::size_t taken = 0;
+        std::chrono::steady_clock::time_point started;
+        std::chrono::steady_clock::time_point ended;
+    };
+
+    std::mutex mutex;
+    std::vector<WriteCall> writes;
+    int waits = 0;
+    int closes = 0;
+
+    // Copies, so that the test reads them while the writer thread goes on.
+    std::vector<WriteCall> Writes() {
+        std::lock_guard lock(mutex);
+        return writes;
+    }
+    int Waits() {
+        std::lock_guard lock(mutex);
+        return waits;
+    }
+    int Closes() {
+        std::lock_guard lock(mutex);
+        return closes;
+    }
+};
+
+class FakeSerialDevice : public vacomm::SerialDevice {
+public:
+    // Called with the number of the write (from 0) and the bytes offered.
+    using WritePolicy = std::function<vacomm::WriteResult(int, std::string_view)>;
+    using WaitPolicy = std::function<vacomm::WaitResult(std::chrono::milliseconds)>;
+
+    FakeSerialDevice(std::shared_ptr<DeviceLog> log, WritePolicy write, WaitPolicy wait)
+        : log_(std::move(log)), write_(std::move(write)), wait_(std::move(wait)) {}
+
+    vacomm::WriteResult Write(std::string_view bytes) override {
+        DeviceLog::WriteCall call;
+        call.offered = std::string(bytes);
+        call.started = std::chrono::steady_clock::now();
+        const vacomm::WriteResult result = write_(calls_++, bytes);
+        call.taken = result.taken;
+        call.ended = std::chrono::steady_clock::now();
+        std::lock_guard lock(log_->mutex);
+        log_->writes.push_back(call);
+        return result;
+    }
+
+    vacomm::WaitResult WaitWritable(std::chrono::milliseconds timeout) override {
+        {
+            std::lock_guard lock(log_->mutex);
+            ++log_->waits;
+        }
+        return wait_(timeout);
+    }
+
+    void Close() noexcept override {
+        std::lock_guard lock(log_->mutex);
+        ++log_->closes;
+    }
+
+private:
+    std::shared_ptr<DeviceLog> log_;
+    WritePolicy write_;
+    WaitPolicy wait_;
+    int calls_ = 0;
+};
+
+inline vacomm::WriteResult TakeAll(int, std::string_view bytes) {
+    return {bytes.size(), false};
+}
+
+inline vacomm::WaitResult AlwaysWritable(std::chrono::milliseconds) {
+    return vacomm::WaitResult::Writable;
+}
+
+// A device whose buffer never drains: the wait runs out every time.
+inline vacomm::WaitResult NeverWritable(std::chrono::milliseconds timeout) {
+    std::this_thread::sleep_for(timeout);
+    return vacomm::WaitResult::TimedOut;
+}

@@ -1,0 +1,69 @@
+// A pseudo-terminal that stands for the sign: the component opens the slave side through
+// QUILLON_COM<n>, the test reads the master side and stamps every arrival with the time.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct Arrival {
+    std::chrono::steady_clock::time_point at;
+    std::string bytes;
+};
+
+class Pty {
+public:
+    Pty();  // opens the pair; the test keeps a slave descriptor of its own open
+    ~Pty();
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    const std::string& SlavePath() const { return slavePath_; }
+    int SlaveFd() const { return slave_; }
+
+    // Reads the master side on a thread of its own until StopReading.
+    void StartReading();
+    void StopReading();
+    // Waits until at least count bytes have arrived or the wait is long past anything
+    // expected; returns what arrived.
+    std::vector<Arrival> WaitForBytes(std::size_t count);
+    // The sign goes away: stops reading and closes the master side.
+    void CloseMaster();
+
+private:
+    void ReadLoop();
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<Arrival> arrivals_;
+    std::size_t arrivedBytes_ = 0;
+};
+
+// Sets QUILLON_COM<n> (removes it for nullptr) for the life of the object and restores it
+// after.
+class PortOverride {
+public:
+    PortOverride(int portNum, const char* path);
+    PortOverride(int portNum, const std::string& path) : PortOverride(portNum, path.c_str()) {}
+    ~PortOverride();
+    PortOverride(const PortOverride&) = delete;
+    PortOverride& operator=(const PortOverride&) = delete;
+
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// The arrivals cut where the line was silent for at least gap: one string per burst.
+std::vector<std::string> Bursts(const std::vector<Arrival>& arrivals,
+                                std::chrono::milliseconds gap);
+
+std::string Joined(const std::vector<Arrival>& arrivals);

@@ -1,0 +1,42 @@
+// What an operating system's backend provides to the serial component: one open device with
+// the line settings applied. The component keeps the queue, the writer thread and the pacing;
+// a backend only moves bytes. SerialDevicePosix.cpp is the termios backend.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vacomm {
+
+// What one attempt to hand bytes to the device did.
+struct WriteResult {
+    std::size_t taken = 0;  // bytes the device accepted; 0 when its buffer is full
+    bool gone = false;      // the device failed for good (hang-up, adapter removed)
+};
+
+enum class WaitResult { Writable, TimedOut, Gone };
+
+class SerialDevice {
+public:
+    virtual ~SerialDevice() = default;
+
+    // One write of the bytes; never blocks. May take only a part of them.
+    virtual WriteResult Write(std::string_view bytes) = 0;
+
+    // Waits at most timeout for room in the device's buffer.
+    virtual WaitResult WaitWritable(std::chrono::milliseconds timeout) = 0;
+
+    // Drops what the line has not taken yet, gives up the exclusive use and closes; never
+    // waits on the line. Later calls do nothing.
+    virtual void Close() noexcept = 0;
+};
+
+// Opens the device at path exclusively and applies the line settings: 9600 baud, 8 data bits,
+// no parity, 1 stop bit, raw, no flow control, DTR and RTS off, reads return at once. Throws
+// EVaCommError with the system's error code and text; nothing stays open then.
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path);
+
+}  // namespace vacomm

@@ -1,0 +1,76 @@
+// The transmit side of the serial component: a queue of frames and the writer thread that
+// hands them to the device one at a time, keeping a silence between them.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "SerialDevice.h"
+
+namespace vacomm {
+
+// Bytes the queue holds: what is waiting and the frame being handed over.
+constexpr std::size_t kQueueBytes = 2048;
+// How long a write waits for room in the queue.
+constexpr std::chrono::milliseconds kRoomWait{1000};
+// Silence between the end of one frame on the line and the start of the next: the sign tells
+// frames apart by it alone.
+constexpr std::chrono::milliseconds kMinFramePause{20};
+// How long Close goes on handing queued frames to the device.
+constexpr std::chrono::milliseconds kCloseWait{1000};
+// One wait for room in the device's buffer, between looks at the close deadline.
+constexpr std::chrono::milliseconds kWritableWait{20};
+
+// Time the line takes for a frame: 9600 baud, 10 bits a byte (start, 8 data, stop).
+std::chrono::microseconds LineTime(std::size_t bytes);
+
+class Transmitter {
+public:
+    // Starts the writer thread on the open device.
+    explicit Transmitter(std::unique_ptr<SerialDevice> device);
+    ~Transmitter();  // Close()
+    Transmitter(const Transmitter&) = delete;
+    Transmitter& operator=(const Transmitter&) = delete;
+
+    // Queues the frame and returns. Throws EVaCommError when the queue has had no room for it
+    // for kRoomWait, or at once for a frame longer than the whole queue. Empty frames and
+    // frames after the device failed or after Close are dropped.
+    void Write(std::string frame);
+
+    // Goes on handing queued frames to the device for at most kCloseWait, drops the rest,
+    // waits for the line to take the last frame (within the same bound) and closes the
+    // device. Later calls do nothing.
+    void Close() noexcept;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class Outcome { Sent, Failed, GaveUp };
+
+    void Run();
+    Outcome Send(const std::string& frame);
+    bool PastCloseDeadline();
+
+    std::unique_ptr<SerialDevice> device_;
+
+    std::mutex mutex_;
+    std::condition_variable work_;  // to the writer: a frame is queued, or Close began
+    std::condition_variable room_;  // to writers: bytes left the queue, or nothing will
+    std::deque<std::string> frames_;
+    std::size_t queuedBytes_ = 0;
+    bool closing_ = false;
+    bool failed_ = false;  // the device failed; nothing more goes to it
+    Clock::time_point closeDeadline_{};
+
+    // The writer's own; Close reads it after joining.
+    Clock::time_point lineQuietAt_{};
+
+    std::thread writer_;  // last: starts when everything else is in place
+};
+
+}  // namespace vacomm
