@@ -1,0 +1,79 @@
+#include "FrameSplitter.h"
+
+#include <utility>
+
+namespace signsim {
+
+FrameSplitter::FrameSplitter(Micros framePause, Micros uploadPause)
+    : framePause_(framePause), uploadPause_(uploadPause) {}
+
+std::vector<SplitEvent> FrameSplitter::Arrive(std::string_view bytes, Micros at) {
+    std::vector<SplitEvent> events = Idle(at);
+    if (bytes.empty()) {
+        return events;
+    }
+    if (!uploadOpen_) {
+        uploadOpen_ = true;
+        uploadStart_ = at;
+    }
+    if (!frameOpen_) {
+        frameOpen_ = true;
+        frameStart_ = at;
+    }
+    frame_.append(bytes);
+    lastByte_ = at;
+    return events;
+}
+
+std::vector<SplitEvent> FrameSplitter::Idle(Micros now) {
+    std::vector<SplitEvent> events;
+    const Micros silence = now - lastByte_;
+    if (frameOpen_ && silence >= framePause_) {
+        CloseFrame(events);
+    }
+    if (uploadOpen_ && silence > uploadPause_) {
+        CloseFrame(events);
+        CloseUpload(events);
+    }
+    return events;
+}
+
+std::vector<SplitEvent> FrameSplitter::Finish() {
+    std::vector<SplitEvent> events;
+    CloseFrame(events);
+    CloseUpload(events);
+    return events;
+}
+
+std::optional<Micros> FrameSplitter::NextDeadline() const {
+    if (frameOpen_) {
+        return lastByte_ + framePause_;
+    }
+    if (uploadOpen_) {
+        // The upload pause is a strict bound: wake just after it.
+        return lastByte_ + uploadPause_ + Micros{1};
+    }
+    return std::nullopt;
+}
+
+void FrameSplitter::CloseFrame(std::vector<SplitEvent>& events) {
+    if (!frameOpen_) {
+        return;
+    }
+    frameOpen_ = false;
+    frames_.push_back(frame_);
+    events.emplace_back(
+        FrameDone{static_cast<int>(frames_.size()), std::move(frame_), frameStart_ - uploadStart_});
+    frame_.clear();
+}
+
+void FrameSplitter::CloseUpload(std::vector<SplitEvent>& events) {
+    if (!uploadOpen_) {
+        return;
+    }
+    uploadOpen_ = false;
+    events.emplace_back(UploadDone{std::move(frames_)});
+    frames_.clear();
+}
+
+}  // namespace signsim

@@ -1,0 +1,65 @@
+// Cuts a timed byte stream into frames and uploads. Nothing marks where a frame ends but the
+// silence after it: a pause of at least the frame pause closes a frame, a pause longer than the
+// upload pause closes the upload. Plain C++: no Qt, no I/O; the caller supplies the clock.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace signsim {
+
+// A point on a monotonic clock, as time since an arbitrary start.
+using Micros = std::chrono::microseconds;
+
+inline constexpr std::chrono::milliseconds kDefaultFramePause{10};
+inline constexpr std::chrono::milliseconds kDefaultUploadPause{1000};
+
+struct FrameDone {
+    int index;           // 1 for an upload's first frame
+    std::string bytes;   // never empty
+    Micros sinceUpload;  // from the upload's first byte to this frame's first byte
+};
+
+struct UploadDone {
+    std::vector<std::string> frames;
+};
+
+using SplitEvent = std::variant<FrameDone, UploadDone>;
+
+class FrameSplitter {
+public:
+    explicit FrameSplitter(Micros framePause = kDefaultFramePause,
+                           Micros uploadPause = kDefaultUploadPause);
+
+    // Bytes read at `at`. Times never go backwards.
+    std::vector<SplitEvent> Arrive(std::string_view bytes, Micros at);
+
+    // No bytes up to `now`: closes what the silence has closed by then.
+    std::vector<SplitEvent> Idle(Micros now);
+
+    // The input has ended: closes the open frame and upload.
+    std::vector<SplitEvent> Finish();
+
+    // When Idle next has something to close, if anything is open.
+    std::optional<Micros> NextDeadline() const;
+
+private:
+    void CloseFrame(std::vector<SplitEvent>& events);
+    void CloseUpload(std::vector<SplitEvent>& events);
+
+    Micros framePause_;
+    Micros uploadPause_;
+    bool uploadOpen_ = false;
+    bool frameOpen_ = false;
+    Micros uploadStart_{};
+    Micros frameStart_{};
+    Micros lastByte_{};
+    std::string frame_;
+    std::vector<std::string> frames_;
+};
+
+}  // namespace signsim

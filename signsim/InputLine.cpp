@@ -1,0 +1,127 @@
+#include "InputLine.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+namespace signsim {
+namespace {
+
+[[noreturn]] void ThrowErrno(int error, const std::string& what) {
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+class OwnedFd {
+public:
+    explicit OwnedFd(int fd) : fd_(fd) {}
+    ~OwnedFd() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+void SetRaw9600(int fd, const std::string& path) {
+    termios settings{};
+    if (tcgetattr(fd, &settings) != 0) {
+        ThrowErrno(errno, path + ": tcgetattr");
+    }
+    cfmakeraw(&settings);
+    settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    settings.c_cflag |= CS8 | CLOCAL | CREAD;
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    if (cfsetispeed(&settings, B9600) != 0 || cfsetospeed(&settings, B9600) != 0) {
+        ThrowErrno(errno, path + ": cfsetspeed");
+    }
+    if (tcsetattr(fd, TCSANOW, &settings) != 0) {
+        ThrowErrno(errno, path + ": tcsetattr");
+    }
+}
+
+}  // namespace
+
+InputLine::InputLine(int fd, int keeper, std::string path)
+    : fd_(fd), keeper_(keeper), path_(std::move(path)) {}
+
+InputLine::~InputLine() {
+    close(fd_);
+    if (keeper_ >= 0) {
+        close(keeper_);
+    }
+}
+
+std::unique_ptr<InputLine> InputLine::CreatePseudoTerminal() {
+    OwnedFd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (master.get() < 0) {
+        ThrowErrno(errno, "posix_openpt");
+    }
+    if (grantpt(master.get()) != 0) {
+        ThrowErrno(errno, "grantpt");
+    }
+    if (unlockpt(master.get()) != 0) {
+        ThrowErrno(errno, "unlockpt");
+    }
+    char name[128];
+    if (const int error = ptsname_r(master.get(), name, sizeof name); error != 0) {
+        ThrowErrno(error, "ptsname_r");
+    }
+    OwnedFd keeper(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (keeper.get() < 0) {
+        ThrowErrno(errno, std::string(name) + ": open");
+    }
+    // Raw, so that a writer that leaves the line settings alone still gets its bytes through
+    // unchanged (no LF to CR LF).
+    SetRaw9600(keeper.get(), name);
+    if (fcntl(master.get(), F_SETFL, fcntl(master.get(), F_GETFL) | O_NONBLOCK) != 0) {
+        ThrowErrno(errno, "fcntl");
+    }
+    return std::unique_ptr<InputLine>(new InputLine(master.release(), keeper.release(), name));
+}
+
+std::unique_ptr<InputLine> InputLine::OpenDevice(const std::string& path) {
+    OwnedFd fd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        ThrowErrno(errno, path + ": open");
+    }
+    // A pipe or a file is read as it is.
+    if (isatty(fd.get()) != 0) {
+        SetRaw9600(fd.get(), path);
+    }
+    return std::unique_ptr<InputLine>(new InputLine(fd.release(), -1, path));
+}
+
+void WritePathFile(const std::string& file, const std::string& path) {
+    const std::string temporary = file + ".tmp" + std::to_string(getpid());
+    std::FILE* out = std::fopen(temporary.c_str(), "w");
+    if (out == nullptr) {
+        ThrowErrno(errno, temporary + ": open");
+    }
+    const bool written = std::fprintf(out, "%s\n", path.c_str()) >= 0;
+    const int writeError = errno;
+    if (std::fclose(out) != 0 || !written) {
+        const int error = written ? errno : writeError;
+        std::remove(temporary.c_str());
+        ThrowErrno(error, temporary + ": write");
+    }
+    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        std::remove(temporary.c_str());
+        ThrowErrno(error, file + ": rename");
+    }
+}
+
+}  // namespace signsim

@@ -1,0 +1,52 @@
+// The reading loop: takes every arrival off the line with a monotonic timestamp, cuts the
+// stream into frames and uploads and decodes each upload. POSIX, no Qt. The events are
+// delivered on the thread that runs Run().
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "FrameSplitter.h"
+#include "UploadDecoder.h"
+
+namespace signsim {
+
+struct ReceiverEvents {
+    std::function<void(const FrameDone&)> frame;
+    std::function<void(int number, const DecodedUpload&)> upload;  // numbered from 1
+    std::function<void(const std::string& why)> ended;             // the line hung up or failed
+};
+
+class Receiver {
+public:
+    // `fd` is a non-blocking descriptor that stays open while Run() runs.
+    Receiver(int fd, Edition edition, Micros framePause, Micros uploadPause, ReceiverEvents events);
+    ~Receiver();
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+
+    // Reads until Stop() or until the line ends; either way the frame and upload in progress
+    // are delivered as they are before it returns.
+    void Run();
+
+    // From any thread, or from a signal handler.
+    void Stop() noexcept;
+
+private:
+    void Deliver(const std::vector<SplitEvent>& events);
+    // Reads what is there; false when the line has ended.
+    bool Drain();
+
+    int fd_;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    Edition edition_;
+    FrameSplitter splitter_;
+    ReceiverEvents events_;
+    int uploads_ = 0;
+};
+
+// Now on the monotonic clock that the Receiver stamps arrivals with.
+Micros MonotonicNow();
+
+}  // namespace signsim

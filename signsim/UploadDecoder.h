@@ -1,0 +1,42 @@
+// Reads one upload's frames the way the sign does: the header frames announce the length (and,
+// in edition S, the speed), the character frames carry the text. Whatever does not fit the
+// stream is reported as an anomaly, never silently repaired. Plain C++: no Qt, no I/O.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EditionTable.h"
+
+namespace signsim {
+
+inline constexpr int kCharacterFrames = 509;
+// More anomalies than this are summed up in one last entry.
+inline constexpr int kMaxAnomalies = 20;
+
+int HeaderFramesOf(Edition edition);  // 3 in S, 4 in D and C
+int FrameTotalOf(Edition edition);    // 512 in S, 513 in D and C
+
+struct DecodedUpload {
+    Edition edition = Edition::D;
+    std::optional<std::int64_t> length;  // as announced; none when the header cannot be read
+    std::optional<std::int32_t> speed;   // edition S, when its frame can be read
+    // Windows-1251 bytes: the first min(length, 509) bytes of the character frames, or all of
+    // them (blanks included) when the length cannot be read.
+    std::string text;
+    int frames = 0;                      // frames received
+    std::vector<std::string> anomalies;  // one readable sentence each, ASCII
+};
+
+DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& frames);
+
+// Decimal text as the loader writes it: "0", or digits without a leading zero, a minus sign
+// before them only if `allowMinus`; the value fits 32 bits.
+std::optional<std::int32_t> ParseDecimal(const std::string& text, bool allowMinus);
+
+// Bytes quoted for a message: printable ASCII as is, anything else as \xNN.
+std::string Quoted(const std::string& bytes);
+
+}  // namespace signsim

@@ -1,0 +1,182 @@
+// signsim: a virtual 8 x 48 LED sign. It reads the loader's frame stream from a pseudo-terminal
+// of its own or from a serial device, never writes to it, and shows the received text running
+// across the dots, or prints frames and uploads as JSON lines (--jsonl).
+#include <fcntl.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QMetaObject>
+#include <QSocketNotifier>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "Font.h"
+#include "InputLine.h"
+#include "JsonLines.h"
+#include "Options.h"
+#include "Receiver.h"
+#include "SignWindow.h"
+
+namespace {
+
+using signsim::Options;
+
+// A stop signal stops the headless receiver, or wakes the window's event loop through a pipe.
+std::atomic<signsim::Receiver*> gReceiver{nullptr};
+volatile std::sig_atomic_t gStopFd = -1;
+
+void OnStopSignal(int) {
+    if (signsim::Receiver* receiver = gReceiver.load()) {
+        receiver->Stop();
+    } else if (gStopFd >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = write(gStopFd, &byte, 1);
+    }
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void PrintLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int RunHeadless(const Options& options, signsim::InputLine& line) {
+    signsim::Receiver receiver(
+        line.Fd(), options.edition, options.framePause, options.uploadPause,
+        {
+            .frame = [](const signsim::FrameDone& frame) { PrintLine(signsim::FrameLine(frame)); },
+            .upload =
+                [](int number, const signsim::DecodedUpload& upload) {
+                    PrintLine(signsim::UploadLine(number, upload));
+                },
+            .ended = [](const std::string& why) { std::cerr << "signsim: " << why << '\n'; },
+        });
+    gReceiver = &receiver;
+    CatchStopSignals();
+    receiver.Run();
+    gReceiver = nullptr;
+    return 0;
+}
+
+signsim::Font LoadFont(const Options& options) {
+    if (!options.fontPath.empty()) {
+        return signsim::LoadFontFile(options.fontPath);
+    }
+    try {
+        return signsim::LoadFontFile(signsim::kDefaultFontPath);
+    } catch (const std::runtime_error& error) {
+        // The sign still shows that something arrived, and the status line what it was.
+        std::cerr << "signsim: " << error.what()
+                  << " (scripts/install-deps.sh installs console-setup-linux); every character "
+                     "shows as a box\n";
+        return signsim::Font();
+    }
+}
+
+int RunWindow(const Options& options, signsim::InputLine& line, int argc, char** argv) {
+    QApplication app(argc, argv);
+    signsim::SignWindow window(LoadFont(options), options.edition,
+                               QString::fromStdString(line.Path()));
+    window.show();
+
+    signsim::Receiver receiver(
+        line.Fd(), options.edition, options.framePause, options.uploadPause,
+        {
+            .frame =
+                [&window](const signsim::FrameDone& frame) {
+                    QMetaObject::invokeMethod(
+                        &window, [&window, frame] { window.ShowFrame(frame); },
+                        Qt::QueuedConnection);
+                },
+            .upload =
+                [&window](int number, const signsim::DecodedUpload& upload) {
+                    QMetaObject::invokeMethod(
+                        &window, [&window, number, upload] { window.ShowUpload(number, upload); },
+                        Qt::QueuedConnection);
+                },
+            .ended =
+                [&window](const std::string& why) {
+                    QMetaObject::invokeMethod(
+                        &window, [&window, why] { window.ShowEnded(QString::fromStdString(why)); },
+                        Qt::QueuedConnection);
+                },
+        });
+    std::thread reader([&receiver] { receiver.Run(); });
+
+    int stop[2];
+    if (pipe2(stop, O_CLOEXEC | O_NONBLOCK) != 0) {
+        receiver.Stop();
+        reader.join();
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    }
+    gStopFd = stop[1];
+    CatchStopSignals();
+    QSocketNotifier stopNotifier(stop[0], QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, &QApplication::quit);
+
+    const int status = app.exec();
+    gStopFd = -1;
+    receiver.Stop();
+    reader.join();
+    close(stop[0]);
+    close(stop[1]);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = signsim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "signsim: " << error.what() << "\n\n" << signsim::kUsage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << signsim::kUsage;
+        return 0;
+    }
+
+    bool pathFileWritten = false;
+    try {
+        std::unique_ptr<signsim::InputLine> line =
+            options.device.empty() ? signsim::InputLine::CreatePseudoTerminal()
+                                   : signsim::InputLine::OpenDevice(options.device);
+        std::cerr << "signsim: edition " << EditionTableFor(options.edition).letter << ", reading "
+                  << line->Path() << '\n';
+        if (!options.pathFile.empty()) {
+            signsim::WritePathFile(options.pathFile, line->Path());
+            pathFileWritten = true;
+        }
+        const int status =
+            options.jsonl ? RunHeadless(options, *line) : RunWindow(options, *line, argc, argv);
+        if (pathFileWritten) {
+            std::remove(options.pathFile.c_str());
+        }
+        return status;
+    } catch (const std::exception& error) {
+        std::cerr << "signsim: " << error.what() << '\n';
+        if (pathFileWritten) {
+            std::remove(options.pathFile.c_str());
+        }
+        return 1;
+    }
+}
