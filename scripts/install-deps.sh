@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev
     fonts-dejavu-core
     xvfb xauth x11-apps imagemagick
-    console-setup-linux
+    console-setup-linux zlib1g-dev
 )
 
 missing=()
