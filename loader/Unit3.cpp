@@ -41,8 +41,10 @@ TForm1::TForm1(Edition edition) : edition_(EditionTableFor(edition)) {
 
     Timer1 = new TTimer(this, "Timer1", true, kFirstClockTickMs);
     Timer2 = new TTimer(this, "Timer2", false, 1000);
+    VaComm1 = std::make_unique<TVaComm>();
 
     CreateMenu();
+    CreateDialogs();
     ConnectHandlers();
 }
 

@@ -4,6 +4,7 @@
 
 #include "Buttons.h"
 #include "ComCtrls.h"
+#include "Dialogs.h"
 #include "EditionTable.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -11,6 +12,7 @@
 #include "Memo.h"
 #include "Menus.h"
 #include "StdCtrls.h"
+#include "VaComm.h"
 
 class TForm1 : public TForm {
 public:
@@ -44,6 +46,7 @@ public:
     TStatusBar* StatusBar1;
     TTimer* Timer1;
     TTimer* Timer2;
+    std::unique_ptr<TVaComm> VaComm1;
     TMainMenu* MainMenu1;
     TMenuItem* File1;
     TMenuItem* Open1;
@@ -51,6 +54,8 @@ public:
     TMenuItem* Exit1;
     TMenuItem* Help2;
     TMenuItem* About2;
+    TOpenDialog* OpenDialog1;
+    TSaveDialog* SaveDialog1;
 
     // Handlers. The file commands and the About box are in Unit3Files.cpp, the upload in
     // Unit3Upload.cpp.
@@ -73,8 +78,19 @@ private:
     void CreateEchoLabels();
     void CreateMenu();
     void ConnectHandlers();
+    void CreateDialogs();  // in Unit3Files.cpp
+    // Open and Save, shared by the buttons, the menu, Cut text and Exit.
+    void OpenFile();
+    void SaveFile();
+
+    // Load text, Save, Open, Cut text and Exit: hidden while an upload runs.
+    void ShowUploadButtons(bool visible);
 
     const EditionTable& edition_;
+
+    // The running upload: its frames, fixed at the start, and the number of the last frame sent.
+    FrameSequence upload_;
+    int FrameNo = 0;
 };
 
 extern TForm1* Form1;

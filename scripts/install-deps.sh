@@ -6,7 +6,7 @@ packages=(
     cmake g++ make ccache pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation2
     xvfb xauth x11-apps imagemagick
     console-setup-linux zlib1g-dev
 )

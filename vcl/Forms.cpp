@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 
 #include "ApplicationTexts.h"
 
@@ -101,11 +105,32 @@ void TForm::SetPlace(int left, int top, int clientWidth, int clientHeight) {
 }
 
 void TForm::SetFontHeight(int pixels) {
-    // The windows were laid out for "MS Sans Serif" 8 pt; the fallback keeps its pixel height.
+    // The windows were laid out for "MS Sans Serif" 8 pt. Where it is missing, Liberation Sans
+    // at the same pixel height is about as wide, so texts still fit their places.
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
     font.setPixelSize(pixels);
     setFont(font);
+}
+
+void TForm::SetDialogBorder() {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TForm::CenterOnScreen() {
+    adjustSize();
+    // The window system's frame is known once the window exists.
+    winId();
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        return;
+    }
+    QRect place = frameGeometry();
+    place.moveCenter(shown->availableGeometry().center());
+    move(place.topLeft());
 }
 
 int TForm::ShowModal() {
@@ -126,6 +151,19 @@ void TForm::SetModalResult(int result) {
     if (result != mrNone) {
         close();
     }
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                button->click();
+                event->accept();
+                return;
+            }
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TForm::closeEvent(QCloseEvent* event) {

@@ -75,6 +75,10 @@ public:
     // Places the form on the screen and sizes its client area.
     void SetPlace(int left, int top, int clientWidth, int clientHeight);
     void SetFontHeight(int pixels);
+    // A dialog's frame: fixed size, a title bar with the close button only.
+    void SetDialogBorder();
+    // Puts the form in the middle of its screen.
+    void CenterOnScreen();
 
     // Shows the form modally and returns its modal result once it is closed.
     int ShowModal();
@@ -83,6 +87,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter that no control took presses the default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* client_;

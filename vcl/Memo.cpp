@@ -61,6 +61,9 @@ std::string TMemo::Text() const {
 }
 
 void TMemo::SetText(const std::string& bytes) {
+    if (bytes.size() > kCapacity) {
+        throw EOutOfResources("Text exceeds memo capacity");
+    }
     if (bytes == Text()) {
         return;
     }

@@ -3,7 +3,16 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <cstddef>
 #include <string>
+
+#include "SysUtils.h"
+
+// "Text exceeds memo capacity": the editor refused a text longer than it holds.
+class EOutOfResources : public Exception {
+public:
+    using Exception::Exception;
+};
 
 class TMemo : public QPlainTextEdit {
 public:
@@ -12,8 +21,13 @@ public:
     // The text as Windows-1251 bytes, CR LF line breaks.
     std::string Text() const;
     // Replaces the whole text; the typing limit does not apply. CR LF, a lone CR and a lone LF
-    // each start a new line.
+    // each start a new line. A text longer than kCapacity raises EOutOfResources, and the editor
+    // keeps the text it had.
     void SetText(const std::string& bytes);
+
+    // The most bytes of text the editor takes, a line break counting two. Far beyond any text
+    // for the sign, it keeps a stray huge file from taking the memory and freezing the window.
+    static constexpr std::size_t kCapacity = 16 * 1024 * 1024;
 
     // Typing limit in bytes, a line break counting two; 0 for none. It applies to what the user
     // types or pastes, not to text set by the program.

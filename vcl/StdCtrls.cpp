@@ -25,7 +25,16 @@ TButton::TButton(QWidget* parent, const char* name, int left, int top, int width
                  const std::string& caption)
     : QPushButton(QString::fromStdString(caption), parent) {
     PlaceControl(this, name, left, top, width, height);
-    connect(this, &QPushButton::clicked, this, [this] { Dispatch(OnClick); });
+    connect(this, &QPushButton::clicked, this, &TButton::Clicked);
+}
+
+void TButton::Clicked() {
+    Dispatch(OnClick);
+    if (modalResult_ != mrNone) {
+        if (auto* form = dynamic_cast<TForm*>(window())) {
+            form->SetModalResult(modalResult_);
+        }
+    }
 }
 
 TGroupBox::TGroupBox(QWidget* parent, const char* name, int left, int top, int width, int height)

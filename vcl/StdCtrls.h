@@ -32,6 +32,17 @@ public:
     TButton(QWidget* parent, const char* name, int left, int top, int width, int height,
             const std::string& caption);
     TNotifyEvent OnClick;
+
+    // The default button: Enter anywhere in its form presses it.
+    void SetDefault(bool isDefault) { setDefault(isDefault); }
+    // A click closes the form with this modal result after OnClick; mrNone for none.
+    void SetModalResult(int result) { modalResult_ = result; }
+    int ModalResult() const { return modalResult_; }
+
+private:
+    void Clicked();
+
+    int modalResult_ = mrNone;
 };
 
 // A group box without caption: a frame around other controls.

@@ -1,0 +1,306 @@
+// One real upload per edition: the loader's window, its 30 ms timer and the serial component
+// send into a pseudo-terminal, and a reader thread stamps every arrival on the master side with
+// the monotonic clock. Prints figures only; nothing is asserted.
+//
+// The reader runs at a real-time priority (SCHED_FIFO), as the sign is a device of its own that
+// no load on this machine delays; --normal-reader leaves it at the normal priority, where a
+// loaded machine delays the stamps themselves.
+//
+// Usage: upload_bench [--normal-reader] [S|D|C]...   (all three editions without letters)
+
+#include <pthread.h>
+#include <sched.h>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Pty.h"
+#include "Unit3.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Millis = std::chrono::duration<double, std::milli>;
+
+constexpr double kTickMs = 30.0;
+// The sign cuts frames at a silence of 10 ms; a frame itself is a single write.
+constexpr auto kFrameSilence = 10ms;
+// Far beyond the 15.4 s of an upload; only keeps a broken run from hanging.
+constexpr auto kGiveUp = 60s;
+// The text uploaded: letters only, so no character frame looks like a header figure, and
+// 500 bytes, which every edition's editor holds; the last 9 character frames are blanks.
+constexpr std::size_t kTextLength = 500;
+// Edition S's SPEED field as the window starts.
+constexpr int kSpeed = 1;
+
+std::string UploadText() {
+    std::string text;
+    for (std::size_t i = 0; i < kTextLength; ++i) {
+        text += static_cast<char>('A' + i % 26);
+    }
+    return text;
+}
+
+// The frames the sign should receive, written out here rather than taken from the loader.
+std::vector<std::string> ExpectedFrames(Edition edition, const std::string& text) {
+    const int length = static_cast<int>(text.size());
+    std::vector<std::string> frames;
+    if (edition == Edition::S) {
+        const int first = std::min(length, 255);
+        frames = {std::to_string(first), std::to_string(length - first), std::to_string(kSpeed)};
+    } else {
+        frames = {"0", std::to_string(length / 100), std::to_string(length / 10 % 10),
+                  std::to_string(length % 10)};
+    }
+    for (std::size_t i = 0; i < 509; ++i) {
+        frames.emplace_back(1, i < text.size() ? text[i] : ' ');
+    }
+    return frames;
+}
+
+struct Frame {
+    Clock::time_point start;
+    std::string bytes;
+};
+
+// The arrivals cut where the line was silent for at least kFrameSilence.
+std::vector<Frame> SplitFrames(const std::vector<Arrival>& arrivals) {
+    std::vector<Frame> frames;
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        if (i == 0 || arrivals[i].at - arrivals[i - 1].at >= kFrameSilence) {
+            frames.push_back({arrivals[i].at, {}});
+        }
+        frames.back().bytes += arrivals[i].bytes;
+    }
+    return frames;
+}
+
+struct Check {
+    int merged = 0;     // frames that arrived together with the one before them
+    int missing = 0;    // expected frames that no arrival holds
+    int unmatched = 0;  // arrivals that are no run of expected frames (e.g. a split frame)
+};
+
+// Lines the received frames up against the expected ones, looking a few frames ahead for
+// each so that one lost frame does not spoil the rest.
+Check Compare(const std::vector<Frame>& received, const std::vector<std::string>& expected) {
+    constexpr std::size_t kLookAhead = 8;
+    Check check;
+    std::size_t next = 0;
+    for (const Frame& frame : received) {
+        bool placed = false;
+        for (std::size_t start = next;
+             !placed && start < std::min(next + kLookAhead, expected.size()); ++start) {
+            std::string run;
+            for (std::size_t end = start; end < expected.size() && run.size() < frame.bytes.size();
+                 ++end) {
+                run += expected[end];
+                if (run == frame.bytes) {
+                    check.missing += static_cast<int>(start - next);
+                    check.merged += static_cast<int>(end - start);
+                    next = end + 1;
+                    placed = true;
+                }
+            }
+        }
+        check.unmatched += placed ? 0 : 1;
+    }
+    check.missing += static_cast<int>(expected.size() - next);
+    return check;
+}
+
+// Busy and total jiffies of all cores so far, from /proc/stat.
+struct CpuTimes {
+    long long busy = 0;
+    long long total = 0;
+};
+
+CpuTimes ReadCpuTimes() {
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+    const long long total = user + nice + system + idle + iowait + irq + softirq + steal;
+    return {total - idle - iowait, total};
+}
+
+struct Upload {
+    Clock::time_point pressed;
+    std::vector<Clock::time_point> ticks;  // each Timer2 tick, as its handler starts
+    std::vector<Arrival> arrivals;
+    bool realtimeReader = false;
+    double cpuBusyPercent = 0;
+};
+
+// Starts the reader; a thread inherits the scheduling of the thread that starts it.
+bool StartReader(Pty& pty, bool realtime) {
+    const sched_param fifo{sched_get_priority_min(SCHED_FIFO)};
+    const sched_param normal{0};
+    const bool raised = realtime && pthread_setschedparam(pthread_self(), SCHED_FIFO, &fifo) == 0;
+    pty.StartReading();
+    if (raised) {
+        pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+    }
+    return raised;
+}
+
+Upload RunUpload(Edition edition, const std::string& text, std::size_t expectedBytes,
+                 bool realtimeReader, char* programPath) {
+    int argc = 1;
+    char* argv[] = {programPath, nullptr};
+    QApplication qtApplication(argc, argv);
+    TApplication application(programPath);
+    Pty pty;
+    PortOverride com1(1, pty.SlavePath());
+    TForm1 form(edition);
+    form.Memo1->SetText(text);
+    form.show();
+    (void)QTest::qWaitForWindowExposed(&form);
+
+    Upload upload;
+    // The program's own event loop runs the upload and ends after the tick that closed the port.
+    const TNotifyEvent tick = form.Timer2->OnTimer;
+    form.Timer2->OnTimer = [&] {
+        upload.ticks.push_back(Clock::now());
+        tick();
+        if (!form.Timer2->Enabled()) {
+            QCoreApplication::quit();
+        }
+    };
+    QTimer::singleShot(kGiveUp, &qtApplication, &QCoreApplication::quit);
+
+    upload.realtimeReader = StartReader(pty, realtimeReader);
+    const CpuTimes before = ReadCpuTimes();
+    upload.pressed = Clock::now();
+    form.BitBtn2Click();
+    QApplication::exec();
+    upload.arrivals = pty.WaitForBytes(expectedBytes);
+    const CpuTimes after = ReadCpuTimes();
+    pty.StopReading();
+    upload.cpuBusyPercent = 100.0 * static_cast<double>(after.busy - before.busy) /
+                            static_cast<double>(std::max(1LL, after.total - before.total));
+    return upload;
+}
+
+// "min a, median b, p99 c, max d ms", the percentiles by nearest rank.
+std::string Spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double p) {
+        const auto rank =
+            static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
+        return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+    };
+    char line[120];
+    std::snprintf(line, sizeof line, "min %.2f, median %.2f, p99 %.2f, max %.2f ms", values.front(),
+                  at(0.5), at(0.99), values.back());
+    return line;
+}
+
+std::vector<double> Gaps(const std::vector<Clock::time_point>& times) {
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        gaps.push_back(Millis(times[i] - times[i - 1]).count());
+    }
+    return gaps;
+}
+
+void Report(Edition edition, const Upload& upload, const std::vector<std::string>& expected) {
+    const std::vector<Frame> frames = SplitFrames(upload.arrivals);
+    const Check check = Compare(frames, expected);
+    std::string sent, received;
+    for (const std::string& frame : expected) {
+        sent += frame;
+    }
+    for (const Frame& frame : frames) {
+        received += frame.bytes;
+    }
+    const int total = static_cast<int>(expected.size());
+    std::printf(
+        "Edition %c: %zu of %d frames received as separate arrivals; bytes %s; "
+        "merged %d, missing %d, unmatched %d\n",
+        EditionTableFor(edition).letter, frames.size(), total,
+        received == sent ? "identical" : "DIFFER", check.merged, check.missing, check.unmatched);
+    if (frames.size() < 2) {
+        return;
+    }
+
+    const double firstToLast = Millis(frames.back().start - frames.front().start).count();
+    const double pressToLast = Millis(frames.back().start - upload.pressed).count();
+    const double idealSpan = (total - 1) * kTickMs;
+    const double idealWhole = total * kTickMs;
+    std::printf("  first to last frame %9.1f ms, ideal (%d-1) x 30 = %5.0f ms: %+.3f %%\n",
+                firstToLast, total, idealSpan, 100.0 * (firstToLast - idealSpan) / idealSpan);
+    std::printf("  press to last frame %9.1f ms, ideal  %d    x 30 = %5.0f ms: %+.3f %%\n",
+                pressToLast, total, idealWhole, 100.0 * (pressToLast - idealWhole) / idealWhole);
+
+    std::vector<Clock::time_point> starts;
+    for (const Frame& frame : frames) {
+        starts.push_back(frame.start);
+    }
+    const std::vector<double> gaps = Gaps(starts);
+    const auto shorter = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g < 20; });
+    const auto longer = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 32; });
+    std::printf("  gap between frame starts: %s; %td under 20 ms, %td over 32 ms\n",
+                Spread(gaps).c_str(), shorter, longer);
+
+    // Where the time goes: the window's timer, then the writer thread and the line.
+    std::printf("  gap between timer ticks:  %s\n", Spread(Gaps(upload.ticks)).c_str());
+    if (upload.ticks.size() == frames.size()) {
+        std::vector<double> latency;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            latency.push_back(Millis(frames[i].start - upload.ticks[i]).count());
+        }
+        std::printf("  tick to arrival:          %s\n", Spread(latency).c_str());
+    }
+    std::printf("  reader %s; CPU busy, all cores, during the upload: %.0f %%\n",
+                upload.realtimeReader ? "real-time (SCHED_FIFO)" : "at normal priority",
+                upload.cpuBusyPercent);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool realtimeReader = true;
+    std::vector<Edition> editions;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--normal-reader") {
+            realtimeReader = false;
+        } else if (arg == "S" || arg == "D" || arg == "C") {
+            editions.push_back(arg == "S" ? Edition::S : arg == "D" ? Edition::D : Edition::C);
+        } else {
+            std::fprintf(stderr, "usage: upload_bench [--normal-reader] [S|D|C]...\n");
+            return 2;
+        }
+    }
+    if (editions.empty()) {
+        editions = {Edition::S, Edition::D, Edition::C};
+    }
+
+    const std::string text = UploadText();
+    for (Edition edition : editions) {
+        const std::vector<std::string> expected = ExpectedFrames(edition, text);
+        std::size_t bytes = 0;
+        for (const std::string& frame : expected) {
+            bytes += frame.size();
+        }
+        try {
+            Report(edition, RunUpload(edition, text, bytes, realtimeReader, argv[0]), expected);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "upload_bench: %s\n", e.what());
+            return 1;
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,282 @@
+// The About box: its layout, how it opens from the main window and how it closes.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "FileTestSupport.h"
+#include "Pty.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+namespace {
+
+TAboutBox* ShownAboutBox() {
+    auto* box = dynamic_cast<TAboutBox*>(QApplication::activeModalWidget());
+    return box != nullptr && box->isVisible() ? box : nullptr;
+}
+
+// Answers the About box once it is shown: answer(box) must close it.
+Watch AnswerAboutBoxLater(std::function<void(TAboutBox&, Seen&)> answer) {
+    return AnswerLater(
+        [] { return ShownAboutBox(); },
+        [answer](QWidget* window, Seen& seen) { answer(*static_cast<TAboutBox*>(window), seen); });
+}
+
+struct Place {
+    const char* name;
+    QRect geometry;    // width and height 0: a label that sizes itself
+    const char* text;  // nullptr: no text
+};
+
+void PrintTo(const Place& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class AboutBoxLayout : public ::testing::TestWithParam<Place> {};
+
+TEST_P(AboutBoxLayout, ControlIsInItsPlace) {
+    const Place& p = GetParam();
+    TAboutBox box;
+    auto* control = box.findChild<QWidget*>(QString::fromLatin1(p.name));
+    ASSERT_NE(control, nullptr);
+    if (p.geometry.width() == 0) {
+        EXPECT_EQ(control->pos(), p.geometry.topLeft());
+    } else {
+        EXPECT_EQ(control->geometry(), p.geometry);
+    }
+    if (p.text != nullptr) {
+        const auto* label = qobject_cast<QLabel*>(control);
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        const QString text = label != nullptr ? label->text() : button->text();
+        EXPECT_EQ(text, QString::fromUtf8(p.text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, AboutBoxLayout,
+    ::testing::Values(Place{"Panel1", {0, 0, 281, 73}, nullptr},
+                      Place{"ProgramIcon", {8, 8, 65, 57}, nullptr},
+                      Place{"ProductName", {80, 8, 0, 0}, "Product Name - Loader Lumetra"},
+                      Place{"Version", {80, 24, 0, 0}, "Version 1.0"},
+                      Place{"Copyright", {80, 40, 0, 0}, "Quillon developers"},
+                      Place{"OKButton", {103, 76, 75, 25}, "OK"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(AboutBox, IsAFixedDialogTitledAboutWithTheWindowFont) {
+    TAboutBox box;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(box.Client()->size(), QSize(281, 101));
+    EXPECT_EQ(box.font().pixelSize(), 11);
+    const Qt::WindowFlags flags = box.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Lowered outer and raised inner bevel.
+    EXPECT_EQ(box.Panel1->frameShape(), QFrame::Box);
+    EXPECT_EQ(box.Panel1->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(box.Panel1->lineWidth(), 1);
+    EXPECT_FALSE(box.ProgramIcon->pixmap().isNull());
+    EXPECT_TRUE(box.ProgramIcon->hasScaledContents());
+    EXPECT_TRUE(box.OKButton->isDefault());
+    EXPECT_EQ(box.ProductName->parentWidget(), box.Panel1);
+    EXPECT_EQ(box.OKButton->parentWidget(), box.Client());
+}
+
+TEST(AboutBox, ShowsCentredOnTheScreenAndCannotBeResized) {
+    TAboutBox box;
+    QRect shownAt;
+    QSize smallest;
+    QSize largest;
+    QRect screen;
+    const Watch seen = AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
+        shownAt = shown.frameGeometry();
+        smallest = shown.minimumSize();
+        largest = shown.maximumSize();
+        screen = shown.screen()->availableGeometry();
+        shown.OKButton->click();
+    });
+
+    box.ShowModal();
+
+    ASSERT_TRUE(seen->shown);
+    EXPECT_TRUE(seen->applicationModal);
+    EXPECT_LE((shownAt.center() - screen.center()).manhattanLength(), 1);
+    EXPECT_EQ(smallest, largest);
+}
+
+struct Closing {
+    const char* name;
+    std::function<void(TAboutBox&)> act;
+    int result;
+};
+
+void PrintTo(const Closing& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AboutBoxCloses : public ::testing::TestWithParam<Closing> {};
+
+TEST_P(AboutBoxCloses, AndShowModalReturns) {
+    const Closing& c = GetParam();
+    TAboutBox box;
+    const Watch seen = AnswerAboutBoxLater([&c](TAboutBox& shown, Seen&) { c.act(shown); });
+
+    const int result = box.ShowModal();
+
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(result, c.result);
+    EXPECT_FALSE(box.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AboutBoxCloses,
+    ::testing::Values(
+        Closing{"OkButton", [](TAboutBox& b) { b.OKButton->click(); }, mrOk},
+        Closing{"SpaceOnTheButton",
+                [](TAboutBox& b) { QTest::keyClick(b.OKButton, Qt::Key_Space); }, mrOk},
+        Closing{"ReturnOnTheButton",
+                [](TAboutBox& b) { QTest::keyClick(b.OKButton, Qt::Key_Return); }, mrOk},
+        // Enter that reaches the box itself presses the default button.
+        Closing{"EnterOnTheBox", [](TAboutBox& b) { QTest::keyClick(&b, Qt::Key_Enter); }, mrOk},
+        Closing{"ReturnOnThePanel", [](TAboutBox& b) { QTest::keyClick(b.Panel1, Qt::Key_Return); },
+                mrOk},
+        Closing{"TitleBarCloseButton", [](TAboutBox& b) { b.close(); }, mrCancel}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(AboutBox, EscapeDoesNotCloseIt) {
+    TAboutBox box;
+    bool openAfterEscape = false;
+    AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
+        QTest::keyClick(&shown, Qt::Key_Escape);
+        QTest::keyClick(shown.OKButton, Qt::Key_Escape);
+        QApplication::processEvents();
+        openAfterEscape = shown.isVisible() && ShownAboutBox() == &shown;
+        shown.OKButton->click();
+    });
+
+    box.ShowModal();
+
+    EXPECT_TRUE(openAfterEscape);
+}
+
+// --- From the main window -----------------------------------------------------------------
+
+struct Route {
+    const char* name;
+    std::function<void(TForm1&)> run;
+};
+
+void PrintTo(const Route& r, std::ostream* os) {
+    *os << r.name;
+}
+
+// Shortcuts work in the active window only.
+void PressCtrlAInTheEditor(TForm1& form) {
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+}
+
+class AboutFromMainWindow : public ::testing::TestWithParam<Route> {
+protected:
+    void SetUp() override {
+        form_ = std::make_unique<TForm1>(Edition::D);
+        form_->show();
+    }
+
+    void TearDown() override {
+        StopAnswering();
+        form_.reset();
+    }
+
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_P(AboutFromMainWindow, ShowsAFreshBoxModallyAndDestroysItAfter) {
+    QPointer<TAboutBox> first;
+    bool globalWhileShown = false;
+    bool mainWindowBlocked = false;
+    AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
+        first = &shown;
+        globalWhileShown = AboutBox == &shown;
+        mainWindowBlocked = QApplication::activeModalWidget() == &shown;
+        shown.OKButton->click();
+    });
+
+    GetParam().run(*form_);
+
+    EXPECT_TRUE(globalWhileShown);
+    EXPECT_TRUE(mainWindowBlocked);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(AboutBox, nullptr);
+
+    // Again: a new box, also gone after.
+    QPointer<TAboutBox> second;
+    const Watch again = AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
+        second = &shown;
+        shown.close();
+    });
+    GetParam().run(*form_);
+    EXPECT_TRUE(again->shown);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(form_->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, AboutFromMainWindow,
+                         ::testing::Values(Route{"Button", [](TForm1& f) { f.BitBtn1->click(); }},
+                                           Route{"Menu",
+                                                 [](TForm1& f) { f.About2->Action()->trigger(); }},
+                                           Route{"CtrlAInTheEditor", PressCtrlAInTheEditor}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(AboutBox, AnUploadGoesOnWhileItIsOpen) {
+    Pty sign;
+    const PortOverride com1(1, sign.SlavePath());
+    sign.StartReading();
+    TForm1 form(Edition::D);
+    form.Memo1->SetText("AB");
+    form.show();
+    form.BitBtn2->click();
+    ASSERT_TRUE(form.Timer2->Enabled());
+
+    // About 300 ms of frames, each a single byte, must reach the sign behind the open box.
+    constexpr std::size_t kFramesBehindTheBox = 10;
+    std::size_t arrivedAtOpen = 0;
+    bool opened = false;
+    std::size_t arrivedWhileOpen = 0;
+    const Watch seen = AnswerLater(
+        [&]() -> QWidget* {
+            TAboutBox* box = ShownAboutBox();
+            if (box == nullptr) {
+                return nullptr;
+            }
+            const std::size_t arrived = Joined(sign.WaitForBytes(0)).size();
+            if (!opened) {
+                opened = true;
+                arrivedAtOpen = arrived;
+            }
+            return arrived >= arrivedAtOpen + kFramesBehindTheBox ? box : nullptr;
+        },
+        [&](QWidget* box, Seen&) {
+            arrivedWhileOpen = Joined(sign.WaitForBytes(0)).size() - arrivedAtOpen;
+            static_cast<TAboutBox*>(box)->OKButton->click();
+        });
+
+    form.BitBtn1->click();
+
+    ASSERT_TRUE(seen->shown);
+    EXPECT_GE(arrivedWhileOpen, kFramesBehindTheBox);
+    EXPECT_TRUE(form.Timer2->Enabled());
+    StopAnswering();
+}
+
+}  // namespace

@@ -1,0 +1,641 @@
+// Open, Save, Cut text and Exit on the real main window, with the dialogs and boxes answered
+// from timers, and the file layer beneath them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Classes.h"
+#include "Dialogs.h"
+#include "FileTestSupport.h"
+#include "Unit3.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("loader_file_tests");
+const std::string kUntitled = "Без имени";
+// Bytes of text the editor holds, a line break counting two.
+constexpr std::size_t kEditorCapacity = 16 * 1024 * 1024;
+
+// Qt's file dialog remembers its folders in the user's settings; the tests keep theirs apart.
+class PrivateSettings : public ::testing::Environment {
+public:
+    void SetUp() override { qputenv("XDG_CONFIG_HOME", folder_.path().toLocal8Bit()); }
+
+private:
+    QTemporaryDir folder_;
+};
+
+[[maybe_unused]] const auto* const kPrivateSettings =
+    ::testing::AddGlobalTestEnvironment(new PrivateSettings);
+
+class FileCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        form_ = std::make_unique<TForm1>(Edition::D);
+        form_->show();
+    }
+
+    void TearDown() override {
+        StopAnswering();
+        form_.reset();
+    }
+
+    QString Path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
+    std::string Status() const { return form_->StatusBar1->PanelText(); }
+    QStringList FolderContents() const {
+        return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    // Opens the file by the Open button, typing its full path.
+    Watch OpenByButton(const QString& path) {
+        Watch dialog = ChooseFileLater("OpenDialog1", path);
+        form_->BitBtn4->click();
+        return dialog;
+    }
+
+    Watch SaveByButton(const QString& typed) {
+        Watch dialog = ChooseFileLater("SaveDialog1", typed);
+        form_->BitBtn3->click();
+        return dialog;
+    }
+
+    QTemporaryDir folder_;
+    std::unique_ptr<TForm1> form_;
+};
+
+// --- Open ---------------------------------------------------------------------------------
+
+struct OpenCase {
+    const char* name;
+    std::string file;
+    std::string editor;  // Memo1->Text(), Windows-1251 with CR LF
+    const char* shown;   // what the editor shows, UTF-8 with "\n"
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenFile : public FileCommands, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenFile, ReplacesTheEditorTextAndShowsThePath) {
+    const OpenCase& c = GetParam();
+    const QString path = Path("in.txt");
+    WriteBytes(path, c.file);
+
+    const Watch dialog = OpenByButton(path);
+
+    ASSERT_TRUE(dialog->shown);
+    EXPECT_EQ(form_->Memo1->Text(), c.editor);
+    EXPECT_EQ(form_->Memo1->toPlainText(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(Status(), path.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, OpenFile,
+    ::testing::Values(
+        OpenCase{"CrLf", "one\r\ntwo\r\n", "one\r\ntwo\r\n", "one\ntwo\n"},
+        OpenCase{"LfOnly", "one\ntwo\n", "one\r\ntwo\r\n", "one\ntwo\n"},
+        OpenCase{"CrOnly", "one\rtwo\r", "one\r\ntwo\r\n", "one\ntwo\n"},
+        OpenCase{"Mixed", "a\r\nb\nc\rd\n\re", "a\r\nb\r\nc\r\nd\r\n\r\ne", "a\nb\nc\nd\n\ne"},
+        OpenCase{"BlankLinesOfEachKind", "\n\n\r\r\r\n", "\r\n\r\n\r\n\r\n\r\n", "\n\n\n\n\n"},
+        OpenCase{"NoBreakAtTheEnd", "last line", "last line", "last line"},
+        OpenCase{"ZeroByteInTheMiddle", "abc\0def\r\n"s, "abc", "abc"},
+        OpenCase{"ZeroByteFirst", "\0abc"s, "", ""}, OpenCase{"EmptyFile", "", "", ""},
+        OpenCase{"Cyrillic", "\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!\r\n",
+                 "\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!\r\n", "Привет, мир!\n"},
+        OpenCase{"TabsAndBlanksKept", "\ta  b\t\r\n", "\ta  b\t\r\n", "\ta  b\t\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(FileCommands, OpenLoadsAFileLongerThanTheTypingLimitWhole) {
+    // Edition D stops typing at 508 bytes.
+    std::string text;
+    for (int line = 0; line < 100; ++line) {
+        text += "0123456789abcdefghi\r\n";
+    }
+    ASSERT_EQ(text.size(), 2100u);
+    WriteBytes(Path("long.txt"), text);
+
+    OpenByButton(Path("long.txt"));
+
+    EXPECT_EQ(form_->Memo1->Text(), text);
+    EXPECT_EQ(form_->Memo1->LinesCount(), 100);
+}
+
+// Every byte value but zero, the line breaks as CR LF pairs.
+std::string EveryByteValue() {
+    std::string bytes;
+    for (int value = 1; value <= 255; ++value) {
+        if (value == '\r' || value == '\n') {
+            continue;
+        }
+        bytes.push_back(static_cast<char>(value));
+        if (value % 32 == 0) {
+            bytes += "\r\n";
+        }
+    }
+    return bytes;
+}
+
+TEST_F(FileCommands, EveryByteValueOpensAsItsCharacterAndSavesBackIdentical) {
+    const std::string bytes = EveryByteValue();
+    WriteBytes(Path("all.txt"), bytes);
+
+    OpenByButton(Path("all.txt"));
+    const QString shown = form_->Memo1->document()->toRawText();
+    EXPECT_TRUE(shown.contains(QChar(0x0410)));  // 0xC0
+    EXPECT_TRUE(shown.contains(QChar(0x044F)));  // 0xFF
+    EXPECT_TRUE(shown.contains(QChar(0x20AC)));  // 0x88
+    EXPECT_TRUE(shown.contains(QChar(0x00A0)));  // 0xA0
+    SaveByButton(Path("copy.txt"));
+
+    EXPECT_EQ(ReadBytes(Path("copy.txt")), bytes);
+}
+
+TEST_F(FileCommands, AnLfOnlyFileSavesBackWithCrLf) {
+    WriteBytes(Path("unix.txt"), "first\nsecond\n");
+
+    OpenByButton(Path("unix.txt"));
+    SaveByButton(Path("windows.txt"));
+
+    EXPECT_EQ(ReadBytes(Path("windows.txt")), "first\r\nsecond\r\n");
+    EXPECT_EQ(ReadBytes(Path("unix.txt")), "first\nsecond\n");
+}
+
+TEST_F(FileCommands, AMissingFileShowsCannotOpenAndChangesNothing) {
+    form_->Memo1->SetText("kept\r\n");
+    form_->StatusBar1->SetPanelText("before");
+    const QString path = Path("missing.txt");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    const Watch dialog = OpenByButton(path);
+
+    ASSERT_TRUE(dialog->shown);
+    ASSERT_TRUE(error->shown);
+    EXPECT_EQ(error->text, QStringLiteral("Cannot open file ") + path + QStringLiteral("."));
+    EXPECT_EQ(error->icon, QMessageBox::Critical);
+    EXPECT_TRUE(error->applicationModal);
+    EXPECT_EQ(form_->Memo1->Text(), "kept\r\n");
+    EXPECT_EQ(Status(), "before");
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+struct CapacityCase {
+    const char* name;
+    std::string file;
+    bool refused;
+    std::string editor;  // when not refused
+};
+
+void PrintTo(const CapacityCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenHugeFile : public FileCommands, public ::testing::WithParamInterface<CapacityCase> {};
+
+TEST_P(OpenHugeFile, BeyondTheEditorCapacityIsRefusedAndTheTextKept) {
+    const CapacityCase& c = GetParam();
+    form_->Memo1->SetText("kept\r\n");
+    form_->StatusBar1->SetPanelText("before");
+    WriteBytes(Path("huge.txt"), c.file);
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    OpenByButton(Path("huge.txt"));
+
+    if (c.refused) {
+        ASSERT_TRUE(error->shown);
+        EXPECT_EQ(error->text, QStringLiteral("Text exceeds memo capacity."));
+        EXPECT_EQ(form_->Memo1->Text(), "kept\r\n");
+        EXPECT_EQ(Status(), "before");
+    } else {
+        EXPECT_FALSE(error->shown);
+        EXPECT_EQ(form_->Memo1->Text(), c.editor);
+        EXPECT_EQ(Status(), Path("huge.txt").toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capacity, OpenHugeFile,
+    ::testing::Values(
+        CapacityCase{"OneByteTooMany", std::string(kEditorCapacity + 1, 'a'), true, ""},
+        CapacityCase{"LineBreaksDoubleIt", std::string(kEditorCapacity / 2 + 1, '\n'), true, ""},
+        CapacityCase{"ZeroByteEndsItInTime", "short\0"s + std::string(kEditorCapacity, 'a'), false,
+                     "short"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// --- The dialogs --------------------------------------------------------------------------
+
+struct DialogRoute {
+    const char* name;
+    const char* dialog;
+    std::function<void(TForm1&)> run;
+    QFileDialog::AcceptMode mode;
+    const char* defaultSuffix;
+};
+
+void PrintTo(const DialogRoute& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class FileDialogs : public FileCommands, public ::testing::WithParamInterface<DialogRoute> {};
+
+TEST_P(FileDialogs, CancellingTheFirstDialogEmptiesTheStatusBar) {
+    const DialogRoute& r = GetParam();
+    const std::string text = form_->Memo1->Text();
+    const Watch dialog = CancelFileDialogLater(r.dialog);
+
+    r.run(*form_);
+
+    ASSERT_TRUE(dialog->shown);
+    EXPECT_EQ(dialog->acceptMode, r.mode);
+    EXPECT_EQ(dialog->nameFilters, QStringList{QStringLiteral("Text Files (*.txt)")});
+    EXPECT_EQ(dialog->defaultSuffix, QString::fromLatin1(r.defaultSuffix));
+    EXPECT_TRUE(dialog->applicationModal);
+    EXPECT_EQ(dialog->typedName, QString());
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(form_->Memo1->Text(), text);
+    EXPECT_TRUE(FolderContents().isEmpty());
+}
+
+TEST_P(FileDialogs, TheNextUseOpensWithTheLastChosenFileAndACancelShowsIt) {
+    const DialogRoute& r = GetParam();
+    const QString path = Path("chosen.txt");
+    WriteBytes(path, "one\r\n");
+    ChooseFileLater(r.dialog, path);
+    r.run(*form_);
+    form_->StatusBar1->SetPanelText("elsewhere");
+    form_->Memo1->SetText("two\r\n");
+    const Watch second = CancelFileDialogLater(r.dialog);
+
+    r.run(*form_);
+
+    ASSERT_TRUE(second->shown);
+    EXPECT_EQ(second->typedName, QStringLiteral("chosen.txt"));
+    EXPECT_EQ(second->folder, folder_.path());
+    EXPECT_EQ(Status(), path.toStdString());
+    EXPECT_EQ(form_->Memo1->Text(), "two\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, FileDialogs,
+    ::testing::Values(
+        DialogRoute{"OpenButton", "OpenDialog1", [](TForm1& f) { f.BitBtn4->click(); },
+                    QFileDialog::AcceptOpen, ""},
+        DialogRoute{"OpenMenu", "OpenDialog1", [](TForm1& f) { f.Open1->Action()->trigger(); },
+                    QFileDialog::AcceptOpen, ""},
+        DialogRoute{"SaveButton", "SaveDialog1", [](TForm1& f) { f.BitBtn3->click(); },
+                    QFileDialog::AcceptSave, "txt"},
+        DialogRoute{"SaveMenu", "SaveDialog1", [](TForm1& f) { f.Save1->Action()->trigger(); },
+                    QFileDialog::AcceptSave, "txt"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct FilterCase {
+    const char* filter;
+    QStringList qt;
+};
+
+class DialogFilter : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(DialogFilter, BecomesQtNameFilters) {
+    EXPECT_EQ(QtNameFilters(GetParam().filter), GetParam().qt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DialogFilter,
+                         ::testing::Values(FilterCase{"Text Files (*.txt)|*.txt",
+                                                      {"Text Files (*.txt)"}},
+                                           FilterCase{"Text|*.txt;*.text", {"Text (*.txt *.text)"}},
+                                           FilterCase{"Text Files (*.txt)|*.txt|All Files|*.*",
+                                                      {"Text Files (*.txt)", "All Files (*.*)"}},
+                                           FilterCase{"Text Files (*.txt)|*.txt;*.text",
+                                                      {"Text Files (*.txt) (*.txt *.text)"}},
+                                           FilterCase{"", {}}));
+
+// --- Save ---------------------------------------------------------------------------------
+
+TEST_F(FileCommands, SaveWritesTheEditorTextByteForByte) {
+    form_->Memo1->SetText("\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xec\xe8\xf0\r\nlast");
+
+    const Watch dialog = SaveByButton(Path("new.txt"));
+
+    ASSERT_TRUE(dialog->shown);
+    EXPECT_EQ(ReadBytes(Path("new.txt")), "\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xec\xe8\xf0\r\nlast");
+    EXPECT_EQ(Status(), Path("new.txt").toStdString());
+    EXPECT_EQ(FolderContents(), QStringList{QStringLiteral("new.txt")});
+}
+
+struct TypedCase {
+    const char* typed;
+    const char* written;
+};
+
+class SaveTypedName : public FileCommands, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(SaveTypedName, GetsTheDefaultExtensionOnlyWhenItHasNone) {
+    form_->Memo1->SetText("x");
+    ChooseFileLater("SaveDialog1", QString::fromUtf8(GetParam().typed), folder_.path());
+    form_->BitBtn3->click();
+
+    EXPECT_EQ(FolderContents(), QStringList{QString::fromUtf8(GetParam().written)});
+    EXPECT_EQ(Status(), Path(GetParam().written).toStdString());
+    EXPECT_EQ(ReadBytes(Path(GetParam().written)), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveTypedName,
+                         ::testing::Values(TypedCase{"letter", "letter.txt"},
+                                           TypedCase{"letter.txt", "letter.txt"},
+                                           TypedCase{"notes.text", "notes.text"},
+                                           TypedCase{"письмо", "письмо.txt"}));
+
+TEST_F(FileCommands, SaveReplacesAnExistingFileWithoutAskingAndKeepsItsPermissions) {
+    const QString path = Path("old.txt");
+    WriteBytes(path, "a longer old text that must go entirely\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    form_->Memo1->SetText("new\r\n");
+    const Watch question = AnswerBoxLater(QMessageBox::Yes);
+
+    SaveByButton(path);
+
+    EXPECT_FALSE(question->shown);
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(FolderContents(), QStringList{QStringLiteral("old.txt")});
+}
+
+TEST_F(FileCommands, AnEmptyEditorSavesAnEmptyFile) {
+    WriteBytes(Path("old.txt"), "old\r\n");
+    form_->Memo1->Clear();
+
+    SaveByButton(Path("old.txt"));
+    SaveByButton(Path("fresh.txt"));
+
+    EXPECT_TRUE(QFile::exists(Path("fresh.txt")));
+    EXPECT_EQ(QFile(Path("fresh.txt")).size(), 0);
+    EXPECT_EQ(QFile(Path("old.txt")).size(), 0);
+}
+
+struct UncreatableCase {
+    const char* name;
+    std::function<QString(const QTemporaryDir&)> path;
+};
+
+void PrintTo(const UncreatableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SaveUncreatable : public FileCommands,
+                        public ::testing::WithParamInterface<UncreatableCase> {};
+
+TEST_P(SaveUncreatable, ShowsCannotCreateAndChangesNothing) {
+    WriteBytes(Path("plain.txt"), "plain\r\n");
+    const QString path = GetParam().path(folder_);
+    form_->Memo1->SetText("text\r\n");
+    form_->StatusBar1->SetPanelText("before");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    SaveByButton(path);
+
+    ASSERT_TRUE(error->shown);
+    EXPECT_EQ(error->text, QStringLiteral("Cannot create file ") + path + QStringLiteral("."));
+    EXPECT_EQ(error->icon, QMessageBox::Critical);
+    EXPECT_EQ(Status(), "before");
+    EXPECT_EQ(form_->Memo1->Text(), "text\r\n");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(ReadBytes(Path("plain.txt")), "plain\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SaveUncreatable,
+    ::testing::Values(
+        UncreatableCase{"FolderMissing",
+                        [](const QTemporaryDir& d) { return d.filePath("no-such-folder/a.txt"); }},
+        UncreatableCase{"FolderIsAFile",
+                        [](const QTemporaryDir& d) { return d.filePath("plain.txt/a.txt"); }},
+        // Nobody, not even root, may create files there.
+        UncreatableCase{"FolderReadOnlyForAll",
+                        [](const QTemporaryDir&) { return QStringLiteral("/proc/quillon.txt"); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Files may grow only so far while it lives: writing beyond fails with EFBIG, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t previous_ = SIG_DFL;
+};
+
+TEST_F(FileCommands, AWriteThatFailsPartWayLeavesTheOldFileAsItWas) {
+    const QString path = Path("old.txt");
+    WriteBytes(path, "the old text\r\n");
+    std::string text;
+    for (int line = 0; line < 500; ++line) {
+        text += "0123456789abcdefghi\r\n";
+    }
+    form_->Memo1->SetText(text);
+    form_->StatusBar1->SetPanelText("before");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+    {
+        const FileSizeLimit limit(4096);
+        SaveByButton(path);
+    }
+
+    ASSERT_TRUE(error->shown);
+    EXPECT_EQ(error->text, QStringLiteral("Stream write error."));
+    EXPECT_EQ(ReadBytes(path), "the old text\r\n");
+    EXPECT_EQ(FolderContents(), QStringList{QStringLiteral("old.txt")});
+    EXPECT_EQ(Status(), "before");
+    EXPECT_EQ(form_->Memo1->Text(), text);
+}
+
+TEST(FileBytes, AFailedWriteOfANewFileLeavesNoFile) {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("new.txt").toStdString();
+    {
+        const FileSizeLimit limit(100);
+        EXPECT_THROW(SaveFileBytes(path, std::string(1000, 'x')), EWriteError);
+    }
+    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::Files | QDir::Hidden));
+}
+
+TEST(FileBytes, ReadingStopsAtTheAskedLength) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("ten.txt");
+    WriteBytes(path, "0123456789");
+    EXPECT_EQ(ReadFileBytes(path.toStdString(), 4), "0123");
+    EXPECT_EQ(ReadFileBytes(path.toStdString()), "0123456789");
+    EXPECT_EQ(ReadFileBytes(path.toStdString(), 11), "0123456789");
+}
+
+TEST(FileBytes, AFolderCannotBeOpenedAsAFile) {
+    QTemporaryDir folder;
+    try {
+        ReadFileBytes(folder.path().toStdString());
+        FAIL() << "a folder was read";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + folder.path().toStdString());
+    }
+}
+
+// --- Cut text -----------------------------------------------------------------------------
+
+TEST_F(FileCommands, CutTextAnsweredYesSavesThenClearsTheEditor) {
+    form_->Memo1->SetText("keep me\r\n");
+    const Watch question = AnswerBoxLater(QMessageBox::Yes);
+    const Watch dialog = ChooseFileLater("SaveDialog1", Path("cut.txt"));
+
+    form_->BitBtn5->click();
+
+    ASSERT_TRUE(question->shown);
+    EXPECT_EQ(question->title, QStringLiteral("Подтвердите сохранение"));
+    EXPECT_EQ(question->text, QStringLiteral("Сохранить содержимое окна редактирования? "));
+    EXPECT_EQ(question->icon, QMessageBox::NoIcon);
+    EXPECT_FALSE(question->applicationModal);
+    EXPECT_TRUE(question->mainWindowEnabled);
+    ASSERT_TRUE(dialog->shown);
+    EXPECT_EQ(ReadBytes(Path("cut.txt")), "keep me\r\n");
+    EXPECT_EQ(form_->Memo1->Text(), "");
+    EXPECT_EQ(form_->Memo1->LinesCount(), 0);
+    EXPECT_EQ(Status(), kUntitled);
+}
+
+TEST_F(FileCommands, CutTextAnsweredNoClearsWithoutSaving) {
+    form_->Memo1->SetText("drop me\r\n");
+    form_->StatusBar1->SetPanelText("before");
+    const Watch question = AnswerBoxLater(QMessageBox::No);
+    const Watch dialog = CancelFileDialogLater("SaveDialog1");
+
+    form_->BitBtn5->click();
+
+    ASSERT_TRUE(question->shown);
+    EXPECT_FALSE(dialog->shown);
+    EXPECT_EQ(form_->Memo1->Text(), "");
+    EXPECT_EQ(Status(), kUntitled);
+}
+
+TEST_F(FileCommands, CutTextWithTheSaveDialogCancelledStillClears) {
+    form_->Memo1->SetText("text");
+    AnswerBoxLater(QMessageBox::Yes);
+    const Watch dialog = CancelFileDialogLater("SaveDialog1");
+
+    form_->BitBtn5->click();
+
+    ASSERT_TRUE(dialog->shown);
+    EXPECT_EQ(form_->Memo1->Text(), "");
+    EXPECT_EQ(Status(), kUntitled);
+    EXPECT_TRUE(FolderContents().isEmpty());
+}
+
+TEST_F(FileCommands, CutTextOnAnEmptyEditorAsksNothingAndChangesNothing) {
+    form_->Memo1->Clear();
+    form_->StatusBar1->SetPanelText("before");
+    const Watch question = AnswerBoxLater(QMessageBox::No);
+
+    form_->BitBtn5->click();
+
+    EXPECT_FALSE(question->shown);
+    EXPECT_EQ(Status(), "before");
+}
+
+TEST_F(FileCommands, CutTextWhoseSaveFailsKeepsTheText) {
+    form_->Memo1->SetText("precious\r\n");
+    form_->StatusBar1->SetPanelText("before");
+    AnswerBoxLater(QMessageBox::Yes, QStringLiteral("Подтвердите сохранение"));
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+    ChooseFileLater("SaveDialog1", Path("no-such-folder/cut.txt"));
+
+    form_->BitBtn5->click();
+
+    ASSERT_TRUE(error->shown);
+    EXPECT_EQ(form_->Memo1->Text(), "precious\r\n");
+    EXPECT_EQ(Status(), "before");
+}
+
+// --- Exit ---------------------------------------------------------------------------------
+
+struct ExitRoute {
+    const char* name;
+    std::function<void(TForm1&)> run;
+};
+
+void PrintTo(const ExitRoute& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class ExitCommand : public FileCommands, public ::testing::WithParamInterface<ExitRoute> {};
+
+TEST_P(ExitCommand, WithTheDialogCancelledClosesTheWindowWithoutWriting) {
+    const Watch dialog = CancelFileDialogLater("SaveDialog1");
+
+    GetParam().run(*form_);
+
+    ASSERT_TRUE(dialog->shown);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(FolderContents().isEmpty());
+}
+
+TEST_P(ExitCommand, SavesFirstWhenAFileIsChosen) {
+    form_->Memo1->SetText("bye\r\n");
+    ChooseFileLater("SaveDialog1", Path("last.txt"));
+
+    GetParam().run(*form_);
+
+    EXPECT_EQ(ReadBytes(Path("last.txt")), "bye\r\n");
+    EXPECT_FALSE(form_->isVisible());
+}
+
+TEST_P(ExitCommand, WhoseSaveFailsKeepsTheWindowOpen) {
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+    ChooseFileLater("SaveDialog1", Path("no-such-folder/last.txt"));
+
+    GetParam().run(*form_);
+
+    ASSERT_TRUE(error->shown);
+    EXPECT_TRUE(form_->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, ExitCommand,
+    ::testing::Values(ExitRoute{"Button", [](TForm1& f) { f.BitBtn6->click(); }},
+                      ExitRoute{"Menu", [](TForm1& f) { f.Exit1->Action()->trigger(); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(FileCommands, TheCloseBoxClosesWithoutTheSaveDialog) {
+    const Watch dialog = CancelFileDialogLater("SaveDialog1");
+
+    form_->close();
+
+    EXPECT_FALSE(dialog->shown);
+    EXPECT_FALSE(form_->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "ModalBoxes.h"
+#include "Pty.h"
+#include "Unit3.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The sign's line is silent for about 25 ms between two frames and never for 10 ms inside one.
+constexpr auto kFrameGap = 10ms;
+// Far beyond the 15.4 s of an upload; only keeps a broken test from hanging.
+constexpr int kUploadGiveUpMs = 90'000;
+
+// "Привет" and a line break, as the sign receives them in Windows-1251.
+const std::string kText = "\xCF\xF0\xE8\xE2\xE5\xF2\r\n";
+constexpr int kTextLength = 8;
+
+std::vector<std::string> ExpectedFrames(std::vector<std::string> header, int total) {
+    std::vector<std::string> frames = std::move(header);
+    for (char c : kText) {
+        frames.emplace_back(1, c);
+    }
+    frames.resize(static_cast<std::size_t>(total), " ");
+    return frames;
+}
+
+struct UploadCase {
+    Edition edition;
+    std::vector<std::string> header;
+    int frameTotal;
+    const char* prefix;
+};
+
+class UploadFixture {
+protected:
+    void StartWindow(Edition edition) {
+        form_ = std::make_unique<TForm1>(edition);
+        form_->Memo1->SetText(kText);
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    bool ButtonsShown() const {
+        const TForm1& f = *form_;
+        return IsControlVisible(f.BitBtn2) && IsControlVisible(f.BitBtn3) &&
+               IsControlVisible(f.BitBtn4) && IsControlVisible(f.BitBtn5) &&
+               IsControlVisible(f.BitBtn6);
+    }
+
+    bool ButtonsHidden() const {
+        const TForm1& f = *form_;
+        return !IsControlVisible(f.BitBtn2) && !IsControlVisible(f.BitBtn3) &&
+               !IsControlVisible(f.BitBtn4) && !IsControlVisible(f.BitBtn5) &&
+               !IsControlVisible(f.BitBtn6);
+    }
+
+    void ExpectIdle() const {
+        EXPECT_TRUE(ButtonsShown());
+        EXPECT_TRUE(IsControlVisible(form_->BitBtn1));
+        EXPECT_FALSE(form_->Timer2->Enabled());
+        EXPECT_FALSE(form_->VaComm1->Active());
+    }
+
+    // Waits, with the window's loop running, until the sign has received at least count bytes.
+    std::vector<Arrival> WaitForSent(std::size_t count) {
+        (void)QTest::qWaitFor([&] { return Joined(pty_.WaitForBytes(0)).size() >= count; },
+                              kUploadGiveUpMs);
+        return pty_.WaitForBytes(0);
+    }
+
+    void PressLoadText() { QTest::mouseClick(form_->BitBtn2, Qt::LeftButton); }
+
+    bool WaitForUploadEnd() {
+        return QTest::qWaitFor([this] { return !form_->Timer2->Enabled(); }, kUploadGiveUpMs);
+    }
+
+    Pty pty_;
+    PortOverride com1_{1, pty_.SlavePath()};
+    std::unique_ptr<TForm1> form_;
+};
+
+class FullUpload : public UploadFixture, public ::testing::TestWithParam<UploadCase> {};
+
+TEST_P(FullUpload, SendsEveryFrameOnItsOwnTickAndGivesTheWindowBack) {
+    const UploadCase& c = GetParam();
+    StartWindow(c.edition);
+    if (form_->Edit2 != nullptr) {
+        form_->Edit2->SetText("3");
+    }
+    // What the window shows after each tick, recorded by the tick itself.
+    std::vector<std::string> progress;
+    std::vector<std::string> echoed;
+    const TNotifyEvent tick = form_->Timer2->OnTimer;
+    form_->Timer2->OnTimer = [&] {
+        tick();
+        progress.push_back(form_->Label5->Caption());
+        if (form_->Label3 != nullptr) {
+            echoed.push_back(form_->Label3->Caption());
+        }
+    };
+    pty_.StartReading();
+
+    PressLoadText();
+    EXPECT_TRUE(ButtonsHidden());
+    EXPECT_TRUE(IsControlVisible(form_->BitBtn1));
+    EXPECT_TRUE(form_->Timer2->Enabled());
+    EXPECT_EQ(form_->Timer2->Interval(), 30);
+    // Editing the text during the upload changes nothing that is sent.
+    form_->Memo1->SetText("changed");
+
+    ASSERT_TRUE(WaitForUploadEnd());
+    const std::vector<std::string> expected = ExpectedFrames(c.header, c.frameTotal);
+    std::size_t bytes = 0;
+    for (const std::string& frame : expected) {
+        bytes += frame.size();
+    }
+    const std::vector<Arrival> arrivals = WaitForSent(bytes);
+    EXPECT_EQ(Bursts(arrivals, kFrameGap), expected);
+
+    ASSERT_EQ(progress.size(), static_cast<std::size_t>(c.frameTotal));
+    const std::string prefix = c.prefix;
+    EXPECT_EQ(progress[0], prefix + "0 %");
+    EXPECT_EQ(progress[3], prefix + "0 %");
+    EXPECT_EQ(progress[4], prefix + "1 %");
+    EXPECT_EQ(progress[36], prefix + "7 %");
+    EXPECT_EQ(progress[498], prefix + "99 %");
+    EXPECT_EQ(progress[499], prefix + "100 %");
+    EXPECT_EQ(progress.back(), " ");  // the last tick blanks it
+    EXPECT_EQ(form_->Label5->Caption(), " ");
+    ExpectIdle();
+
+    if (c.edition == Edition::S) {
+        ASSERT_EQ(echoed.size(), progress.size());
+        EXPECT_EQ(echoed[0], "8");
+        EXPECT_EQ(echoed[2], "3");
+        EXPECT_EQ(echoed[3], "П");
+        EXPECT_EQ(echoed.back(), " ");
+        EXPECT_EQ(form_->Label6->Caption(), "8");
+        EXPECT_EQ(form_->Label7->Caption(), "0");
+        EXPECT_EQ(form_->Label8->Caption(), "3");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, FullUpload,
+    ::testing::Values(UploadCase{Edition::S, {"8", "0", "3"}, 512, "Загружено "},
+                      UploadCase{Edition::D, {"0", "0", "0", "8"}, 513, "Загружено "},
+                      UploadCase{Edition::C, {"0", "0", "0", "8"}, 513, "Load "}));
+
+class UploadStart : public UploadFixture, public ::testing::Test {
+protected:
+    // Presses "Load text", expecting an error box; returns its text.
+    std::string PressLoadTextExpectingError() {
+        SeenBox seen;
+        AcknowledgeNextMessageBox(seen);
+        PressLoadText();
+        EXPECT_TRUE(seen.shown);
+        return seen.text.toStdString();
+    }
+
+    // Nothing may reach the sign after a failed start.
+    void ExpectNothingSent() {
+        QTest::qWait(100);
+        EXPECT_EQ(Joined(pty_.WaitForBytes(0)), "");
+    }
+};
+
+TEST_F(UploadStart, ASpeedThatIsNoNumberChangesNothing) {
+    StartWindow(Edition::D);
+    pty_.StartReading();
+    form_->Edit2->SetText("fast");
+    EXPECT_EQ(PressLoadTextExpectingError(), "'fast' is not a valid integer value.");
+    ExpectIdle();
+    ExpectNothingSent();
+}
+
+TEST_F(UploadStart, AComNumberThatIsNoNumberIsReportedAndTheWindowStaysUsable) {
+    StartWindow(Edition::C);
+    pty_.StartReading();
+    form_->Edit1->SetText("COM1");
+    EXPECT_EQ(PressLoadTextExpectingError(), "'COM1' is not a valid integer value.");
+    ExpectIdle();
+    ExpectNothingSent();
+
+    // Mended, the same window uploads.
+    form_->Edit1->SetText("1");
+    PressLoadText();
+    EXPECT_TRUE(form_->VaComm1->Active());
+    const std::vector<std::string> sent = Bursts(WaitForSent(1), kFrameGap);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "0");
+}
+
+TEST_F(UploadStart, AMissingDeviceIsReportedWithItsPath) {
+    StartWindow(Edition::S);
+    PortOverride com2(2, "/nonexistent/quillon-sign");
+    form_->Edit1->SetText("2");
+    EXPECT_EQ(PressLoadTextExpectingError(),
+              "Specified device not found (/nonexistent/quillon-sign).");
+    ExpectIdle();
+}
+
+TEST_F(UploadStart, APortInUseIsReportedAsBusy) {
+    StartWindow(Edition::D);
+    TVaComm other;
+    other.SetPortNum(1);
+    other.Open();
+    EXPECT_EQ(PressLoadTextExpectingError(), "Can't open specified device " + pty_.SlavePath() +
+                                                 " (Error 16, Device or resource busy)");
+    ExpectIdle();
+}
+
+class UploadRunning : public UploadFixture, public ::testing::Test {};
+
+TEST_F(UploadRunning, EndsAfterItsLastTickWhenTheSignGoesAway) {
+    StartWindow(Edition::D);
+    pty_.StartReading();
+    PressLoadText();
+    WaitForSent(20);
+    pty_.CloseMaster();
+    ASSERT_TRUE(WaitForUploadEnd());
+    EXPECT_EQ(form_->Label5->Caption(), " ");
+    ExpectIdle();
+}
+
+TEST_F(UploadRunning, ClosingTheWindowClosesThePort) {
+    StartWindow(Edition::C);
+    pty_.StartReading();
+    PressLoadText();
+    WaitForSent(5);
+    form_.reset();
+
+    TVaComm next;
+    next.SetPortNum(1);
+    EXPECT_NO_THROW(next.Open());
+}
+
+}  // namespace
