@@ -14,7 +14,6 @@ constexpr int kFontHeight = 11;
 constexpr int kFirstClockTickMs = 1000;
 constexpr int kClockTickMs = 100;
 
-const char* const kUntitled = "Без имени";
 const char* const kSampleText = "LUMETRA 8x48: бегущая строка\r\n";
 
 }  // namespace

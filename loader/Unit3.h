@@ -20,6 +20,9 @@ public:
 
     const EditionTable& EditionData() const { return edition_; }
 
+    // What the status bar shows while the editor's text has no file name.
+    static constexpr const char* kUntitled = "Без имени";
+
     // Controls; those an edition lacks are null.
     TPanel* Panel1;
     TBitBtn* BitBtn4;  // Open

@@ -10,7 +10,6 @@ namespace {
 
 const char* const kTextFileFilter = "Text Files (*.txt)|*.txt";
 const char* const kTextFileExtension = "txt";
-const char* const kUntitled = "Без имени";
 const char* const kSaveQuestion = "Сохранить содержимое окна редактирования? ";
 const char* const kSaveQuestionCaption = "Подтвердите сохранение";
 

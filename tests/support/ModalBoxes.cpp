@@ -26,6 +26,11 @@ void Poll(std::shared_ptr<QElapsedTimer> clock, std::function<void(QMessageBox*)
         return;
     }
     if (clock->elapsed() > timeoutMs) {
+        // The box never came: close whatever waits for an answer, so that the test fails
+        // instead of hanging.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
         return;
     }
     QTimer::singleShot(10, [clock, answer, timeoutMs] { Poll(clock, answer, timeoutMs); });
