@@ -18,11 +18,11 @@ esac
 
 build=build/app
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "$target" signsim
-
 if [ "$target" = digitsplit ]; then
+    cmake --build "$build" -j "$(nproc)" --target digitsplit
     exec "$build/digitsplit/digitsplit"
 fi
+cmake --build "$build" -j "$(nproc)" --target "$target" signsim
 
 if [ -z "${QUILLON_COM1:-}" ]; then
     path_file=$(mktemp)
