@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,25 @@ Check Compare(const std::vector<Frame>& received, const std::vector<std::string>
     return check;
 }
 
-// Busy and total jiffies of all cores so far, from /proc/stat.
+// When each expected frame arrived: the stamp of the read that brought its first byte. Holds
+// when frames merge, as long as the bytes are the expected ones.
+std::vector<Clock::time_point> FrameArrivals(const std::vector<Arrival>& arrivals,
+                                             const std::vector<std::string>& expected) {
+    std::vector<Clock::time_point> arrived;
+    std::size_t frameStart = 0;  // byte offset of the next frame's first byte
+    std::size_t readEnd = 0;
+    auto read = arrivals.begin();
+    for (const std::string& frame : expected) {
+        while (readEnd <= frameStart) {
+            readEnd += read++->bytes.size();
+        }
+        arrived.push_back(std::prev(read)->at);
+        frameStart += frame.size();
+    }
+    return arrived;
+}
+
+// Busy and all jiffies of all cores so far, from /proc/stat.
 struct CpuTimes {
     long long busy = 0;
     long long total = 0;
@@ -148,7 +167,7 @@ bool StartReader(Pty& pty, bool realtime) {
     const bool raised = realtime && pthread_setschedparam(pthread_self(), SCHED_FIFO, &fifo) == 0;
     pty.StartReading();
     if (raised) {
-        pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+        (void)pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
     }
     return raised;
 }
@@ -252,14 +271,28 @@ void Report(Edition edition, const Upload& upload, const std::vector<std::string
     std::printf("  gap between frame starts: %s; %td under 20 ms, %td over 32 ms\n",
                 Spread(gaps).c_str(), shorter, longer);
 
-    // Where the time goes: the window's timer, then the writer thread and the line.
+    // Where the time goes: the window's timer, then the writer thread and the pseudo-terminal.
     std::printf("  gap between timer ticks:  %s\n", Spread(Gaps(upload.ticks)).c_str());
-    if (upload.ticks.size() == frames.size()) {
+    if (received == sent && upload.ticks.size() == expected.size()) {
+        const std::vector<Clock::time_point> arrived = FrameArrivals(upload.arrivals, expected);
         std::vector<double> latency;
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            latency.push_back(Millis(frames[i].start - upload.ticks[i]).count());
+        for (std::size_t i = 0; i < arrived.size(); ++i) {
+            latency.push_back(Millis(arrived[i] - upload.ticks[i]).count());
         }
         std::printf("  tick to arrival:          %s\n", Spread(latency).c_str());
+        int shown = 0;
+        // The first few frames that came closer than 20 ms to the one before, and why.
+        for (std::size_t i = 1; i < arrived.size() && shown < 3; ++i) {
+            if (arrived[i] - arrived[i - 1] < 20ms) {
+                ++shown;
+                std::printf(
+                    "    frame %zu arrived %.2f ms after frame %zu; ticks %.2f ms apart, "
+                    "tick to arrival %.2f then %.2f ms\n",
+                    i + 1, Millis(arrived[i] - arrived[i - 1]).count(), i,
+                    Millis(upload.ticks[i] - upload.ticks[i - 1]).count(), latency[i - 1],
+                    latency[i]);
+            }
+        }
     }
     std::printf("  reader %s; CPU busy, all cores, during the upload: %.0f %%\n",
                 upload.realtimeReader ? "real-time (SCHED_FIFO)" : "at normal priority",
