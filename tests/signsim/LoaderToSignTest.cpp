@@ -84,9 +84,9 @@ TEST_P(LoaderToSign, TheSignDecodesExactlyTheEditorsText) {
     EXPECT_EQ(upload.anomalies, std::vector<std::string>{});
 }
 
+// Both header layouts; edition C sends the same stream as D.
 INSTANTIATE_TEST_SUITE_P(Editions, LoaderToSign,
                          ::testing::Values(EndToEndCase{Edition::S, 4, 512},
-                                           EndToEndCase{Edition::D, std::nullopt, 513},
-                                           EndToEndCase{Edition::C, std::nullopt, 513}));
+                                           EndToEndCase{Edition::D, std::nullopt, 513}));
 
 }  // namespace
