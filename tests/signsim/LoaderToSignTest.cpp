@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "InputLine.h"
@@ -29,6 +30,9 @@ class LoaderToSign : public ::testing::TestWithParam<EndToEndCase> {
 protected:
     void SetUp() override {
         line_ = signsim::InputLine::CreatePseudoTerminal();
+        if (const char* old = std::getenv("QUILLON_COM1")) {
+            oldCom1_ = old;
+        }
         ::setenv("QUILLON_COM1", line_->Path().c_str(), 1);
         receiver_ = std::make_unique<signsim::Receiver>(
             line_->Fd(), GetParam().edition, 10ms, 300ms,
@@ -47,7 +51,8 @@ protected:
     void TearDown() override {
         receiver_->Stop();
         reader_.join();
-        ::unsetenv("QUILLON_COM1");
+        // Back to where COM1 led before: never to the machine's own port.
+        ::setenv("QUILLON_COM1", oldCom1_.c_str(), 1);
     }
 
     std::optional<signsim::DecodedUpload> Decoded() {
@@ -55,6 +60,7 @@ protected:
         return decoded_;
     }
 
+    std::string oldCom1_ = "/nonexistent/quillon-test-com1";
     std::unique_ptr<signsim::InputLine> line_;
     std::unique_ptr<signsim::Receiver> receiver_;
     std::thread reader_;
