@@ -8,15 +8,12 @@
 int main(int argc, char** argv) {
     QApplication qtApplication(argc, argv);
     TApplication application(argc > 0 ? argv[0] : "digitsplit");
-    try {
+    // What escapes start-up or the message loop goes to the standard error display.
+    Dispatch([] {
         Application->Initialize();
         Application->CreateForm<TForm1>();
         Application->CreateForm<TForm2>();
         Application->Run();
-    } catch (const Exception& e) {
-        Application->ShowException(e.Message());
-    } catch (...) {
-        Application->ShowException("");
-    }
+    });
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 #include <functional>
 
 namespace pictures {
@@ -107,22 +108,31 @@ QIcon About() {
     });
 }
 
+QPixmap Sign(int width, int height) {
+    QPixmap pixmap(width, height);
+    pixmap.fill(QColor(0x18, 0x18, 0x18));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // An "L" lit on a grid of 8 x 5 dots.
+    constexpr int kColumns = 8;
+    constexpr int kRows = 5;
+    const qreal pitch = std::min(qreal(width) / kColumns, qreal(height) / kRows);
+    const QPointF origin((width - pitch * kColumns) / 2, (height - pitch * kRows) / 2);
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const bool lit =
+                column == 1 || (row == 4 && column < 5) || (column == 6 && row > 0 && row < 4);
+            p.setBrush(lit ? QColor(0xFF, 0x60, 0x20) : QColor(0x40, 0x20, 0x18));
+            p.drawEllipse(origin + QPointF(pitch * (column + 0.5), pitch * (row + 0.5)),
+                          pitch * 0.38, pitch * 0.38);
+        }
+    }
+    return pixmap;
+}
+
 QIcon Window() {
-    return Draw(
-        [](QPainter& p) {
-            p.fillRect(QRect(0, 6, 32, 20), QColor(0x18, 0x18, 0x18));
-            p.setPen(Qt::NoPen);
-            // "L" lit on a 8x5 grid of dots.
-            for (int row = 0; row < 5; ++row) {
-                for (int column = 0; column < 8; ++column) {
-                    const bool lit = column == 1 || (row == 4 && column < 5) ||
-                                     (column == 6 && row > 0 && row < 4);
-                    p.setBrush(lit ? QColor(0xFF, 0x60, 0x20) : QColor(0x40, 0x20, 0x18));
-                    p.drawEllipse(QPointF(2.5 + 4 * column, 8.5 + 4 * row), 1.5, 1.5);
-                }
-            }
-        },
-        32);
+    return Draw([](QPainter& p) { p.drawPixmap(0, 6, Sign(32, 20)); }, 32);
 }
 
 }  // namespace pictures

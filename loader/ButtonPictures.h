@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 
 namespace pictures {
 
@@ -13,5 +14,8 @@ QIcon LoadText();  // an arrow into a sign
 QIcon Exit();      // a door with an arrow
 QIcon About();     // an "i" in a circle
 QIcon Window();    // a small LED sign
+
+// An LED sign that fills a picture of the given size.
+QPixmap Sign(int width, int height);
 
 }  // namespace pictures

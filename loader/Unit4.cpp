@@ -10,7 +10,6 @@ namespace {
 constexpr int kClientWidth = 281;
 constexpr int kClientHeight = 101;
 constexpr int kFontHeight = 11;
-constexpr int kPictureSize = 32;
 
 }  // namespace
 
@@ -29,7 +28,7 @@ TAboutBox::TAboutBox() {
 
     ProgramIcon = new QLabel(Panel1);
     PlaceControl(ProgramIcon, "ProgramIcon", 8, 8, 65, 57);
-    ProgramIcon->setPixmap(pictures::Window().pixmap(kPictureSize, kPictureSize));
+    ProgramIcon->setPixmap(pictures::Sign(ProgramIcon->width(), ProgramIcon->height()));
     ProgramIcon->setScaledContents(true);
 
     ProductName = new TLabel(Panel1, "ProductName", 80, 8, "Product Name - Loader Lumetra");

@@ -11,14 +11,11 @@
 int main(int argc, char** argv) {
     QApplication qtApplication(argc, argv);
     TApplication application(argc > 0 ? argv[0] : "quillon");
-    try {
+    // What escapes start-up or the message loop goes to the standard error display.
+    Dispatch([] {
         Application->Initialize();
         Application->CreateForm<TForm1>(Edition::QUILLON_EDITION);
         Application->Run();
-    } catch (const Exception& e) {
-        Application->ShowException(e.Message());
-    } catch (...) {
-        Application->ShowException("");
-    }
+    });
     return 0;
 }

@@ -12,8 +12,8 @@
 // An event handler of a control, timer or menu item.
 using TNotifyEvent = std::function<void()>;
 
-// Runs an event handler. An error it raises never reaches the Qt event loop: it goes to the
-// standard error display, and the program goes on.
+// Runs an event handler, or a program's start and message loop. An error it raises never
+// reaches the Qt event loop: it goes to the standard error display, and the program goes on.
 void Dispatch(const TNotifyEvent& handler) noexcept;
 
 class TForm;
