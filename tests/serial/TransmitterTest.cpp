@@ -1,4 +1,5 @@
 // The transmit queue and writer thread against a scripted device.
+#include "ErrorOf.h"
 #include "Transmitter.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@ std::unique_ptr<FakeSerialDevice> Device(std::shared_ptr<DeviceLog> log,
                                          FakeSerialDevice::WritePolicy write,
                                          FakeSerialDevice::WaitPolicy wait) {
     return std::make_unique<FakeSerialDevice>(std::move(log), std::move(write), std::move(wait));
-}
-
-template <typename F>
-std::string ErrorOf(F&& action) {
-    try {
-        action();
-    } catch (const EVaCommError& e) {
-        return e.Message();
-    }
-    return "(no error)";
 }
 
 std::vector<std::string> Offered(const std::vector<DeviceLog::WriteCall>& writes) {

@@ -1,5 +1,6 @@
 // The serial component on pseudo-terminals: the slave side is the port, the master side the
 // sign.
+#include "ErrorOf.h"
 #include "VaComm.h"
 
 #include <fcntl.h>
@@ -31,16 +32,6 @@ constexpr int kPort = 7;
 // The writer keeps at least 20 ms of silence plus the frame's line time between frames; half
 // of that short pause is still a clear cut between two arrivals.
 constexpr auto kSilence = 5ms;
-
-template <typename F>
-std::string ErrorOf(F&& action) {
-    try {
-        action();
-    } catch (const EVaCommError& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
 
 bool Exclusive(int fd) {
     int exclusive = 0;
