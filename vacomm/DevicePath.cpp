@@ -1,22 +1,9 @@
 #include "DevicePath.h"
 
-#include <cstdlib>
-
 namespace vacomm {
 
 std::string PortName(int portNum) {
     return "COM" + std::to_string(portNum);
-}
-
-std::optional<std::string> DevicePathForPort(int portNum) {
-    if (portNum < 1) {
-        return std::nullopt;
-    }
-    const std::string variable = "QUILLON_" + PortName(portNum);
-    if (const char* override = std::getenv(variable.c_str()); override && *override) {
-        return std::string(override);
-    }
-    return "/dev/ttyS" + std::to_string(portNum - 1);
 }
 
 }  // namespace vacomm

@@ -1,6 +1,7 @@
 // What an operating system's backend provides to the serial component: one open device with
 // the line settings applied. The component keeps the queue, the writer thread and the pacing;
-// a backend only moves bytes. SerialDevicePosix.cpp is the termios backend.
+// a backend only moves bytes. SerialDevicePosix.cpp is the termios backend,
+// SerialDeviceWin32.cpp the Win32 one; the build picks one.
 #pragma once
 
 #include <chrono>

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Messages.h"
 #include "SerialDevice.h"
 #include "VaComm.h"
 
@@ -29,13 +30,11 @@ std::string SystemErrorText(int error) {
 }
 
 [[noreturn]] void ThrowCantOpen(const std::string& path, int error) {
-    throw EVaCommError("Can't open specified device " + path + " (Error " + std::to_string(error) +
-                       ", " + SystemErrorText(error) + ")");
+    throw EVaCommError(CantOpenMessage(path, error, SystemErrorText(error)));
 }
 
 [[noreturn]] void ThrowSettingRefused(int error) {
-    throw EVaCommError("Error writing dcb (" + std::to_string(error) + "), " +
-                       SystemErrorText(error));
+    throw EVaCommError(DcbMessage(error, SystemErrorText(error)));
 }
 
 // The flags of each field that the line settings decide; the rest is left to the driver.
@@ -88,7 +87,7 @@ public:
         if (fd_ < 0) {
             const int error = errno;
             if (error == ENOENT) {
-                throw EVaCommError("Specified device not found (" + path + ").");
+                throw EVaCommError(NotFoundMessage(path));
             }
             ThrowCantOpen(path, error);
         }

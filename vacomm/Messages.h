@@ -1,0 +1,30 @@
+// The serial component's error messages, shared by every backend. code and text are the
+// system's error code and its text for that code.
+#pragma once
+
+#include <string>
+
+namespace vacomm {
+
+// "Specified device not found (<device>)."
+std::string NotFoundMessage(const std::string& device);
+
+// "Can't open specified device <device> (Error <code>, <text>)"
+std::string CantOpenMessage(const std::string& device, int code, const std::string& text);
+
+// "Error initializing buffers (<code>), <text>": the driver refused the queue sizes.
+std::string BuffersMessage(int code, const std::string& text);
+
+// "Error writing dcb (<code>), <text>": the device refused the line settings.
+std::string DcbMessage(int code, const std::string& text);
+
+// "Error setting timeouts (<code>), <text>"
+std::string TimeoutsMessage(int code, const std::string& text);
+
+// " Error setting EventMask (<code>), <text>", with its leading blank.
+std::string EventMaskMessage(int code, const std::string& text);
+
+// The text without the line breaks (CR, LF) it ends with: system texts come with one.
+std::string WithoutLineBreak(std::string text);
+
+}  // namespace vacomm

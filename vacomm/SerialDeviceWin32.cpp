@@ -1,0 +1,276 @@
+// The Win32 backend of the serial component: a COM port handle opened for overlapped I/O, one
+// WriteFile per frame, its completion awaited by the writer thread.
+#include "SerialDeviceWin32.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Messages.h"
+#include "SerialDevice.h"
+#include "Transmitter.h"
+#include "VaComm.h"
+
+namespace vacomm {
+
+DCB LineSettingsDcb() {
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    dcb.BaudRate = CBR_9600;
+    dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fTXContinueOnXoff = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    dcb.fAbortOnError = FALSE;
+    dcb.fDummy2 = 0;
+    dcb.wReserved = 0;
+    // Unused without flow control, yet the driver checks them: the limits must fit the input
+    // queue and XON must differ from XOFF.
+    dcb.XonLim = kDriverInQueue / 4;
+    dcb.XoffLim = kDriverInQueue / 4;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.XonChar = 0x11;
+    dcb.XoffChar = 0x13;
+    dcb.ErrorChar = 0;
+    dcb.EofChar = 0;
+    dcb.EvtChar = 0;
+    dcb.wReserved1 = 0;
+    return dcb;
+}
+
+COMMTIMEOUTS PortTimeouts() {
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;  // with both read totals 0: return at once
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = 0;
+    timeouts.WriteTotalTimeoutMultiplier = 0;  // both 0: no write time-out
+    timeouts.WriteTotalTimeoutConstant = 0;
+    return timeouts;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How much longer than its line time a write may stay with the driver. An unplugged USB adapter
+// may leave a write pending for ever; past this the device counts as gone.
+constexpr std::chrono::milliseconds kCompletionSlack{2000};
+// How long Close waits for the driver to give back a cancelled write. Cancelling does not wait
+// for the line; only a broken driver takes longer.
+constexpr DWORD kCancelWaitMs = 500;
+
+std::wstring Widen(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string Narrow(const wchar_t* text, int size) {
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, size, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+// The system's text for an error code, as FormatMessage gives it, without its line break.
+std::string SystemErrorText(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    if (length == 0 || buffer == nullptr) {
+        return "Unknown error";
+    }
+    std::string text = Narrow(buffer, static_cast<int>(length));
+    ::LocalFree(buffer);
+    return WithoutLineBreak(std::move(text));
+}
+
+// Error codes appear as "%d" of the system's unsigned code.
+int Code(DWORD error) {
+    return static_cast<int>(error);
+}
+
+// Throws the message of a failed step with the error of the call that just failed.
+[[noreturn]] void ThrowLastError(std::string (*message)(int, const std::string&)) {
+    const DWORD error = ::GetLastError();
+    throw EVaCommError(message(Code(error), SystemErrorText(error)));
+}
+
+class Win32SerialDevice final : public SerialDevice {
+public:
+    Win32SerialDevice() = default;
+    ~Win32SerialDevice() override { Close(); }
+    Win32SerialDevice(const Win32SerialDevice&) = delete;
+    Win32SerialDevice& operator=(const Win32SerialDevice&) = delete;
+
+    // On failure it throws; the destructor then closes the handle.
+    void Open(const std::string& path) {
+        handle_ = ::CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                0,  // no sharing: the port is ours alone
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                throw EVaCommError(NotFoundMessage(path));
+            }
+            throw EVaCommError(CantOpenMessage(path, Code(error), SystemErrorText(error)));
+        }
+        if (!::SetupComm(handle_, kDriverInQueue, kDriverOutQueue)) {
+            ThrowLastError(BuffersMessage);
+        }
+        // Read first: a handle that is no serial port says so here. Nothing read is kept.
+        DCB current{};
+        current.DCBlength = sizeof current;
+        if (!::GetCommState(handle_, &current)) {
+            ThrowLastError(DcbMessage);
+        }
+        DCB wanted = LineSettingsDcb();
+        if (!::SetCommState(handle_, &wanted)) {
+            ThrowLastError(DcbMessage);
+        }
+        COMMTIMEOUTS timeouts = PortTimeouts();
+        if (!::SetCommTimeouts(handle_, &timeouts)) {
+            ThrowLastError(TimeoutsMessage);
+        }
+        // Nothing here waits for line events: none is wanted.
+        if (!::SetCommMask(handle_, 0)) {
+            ThrowLastError(EventMaskMessage);
+        }
+    }
+
+    // The whole frame goes to the driver in one overlapped write and counts as taken; while
+    // it is with the driver, the next frame waits (nothing taken).
+    WriteResult Write(std::string_view bytes) override {
+        if (pending_) {
+            switch (Finish(0)) {
+                case Progress::Pending:
+                    return {0, Overdue()};
+                case Progress::Failed:
+                    return {0, true};
+                case Progress::Done:
+                    break;
+            }
+        }
+        auto write = std::make_unique<PendingWrite>();
+        write->bytes.assign(bytes);
+        write->overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (write->overlapped.hEvent == nullptr) {
+            return {0, true};
+        }
+        write->deadline = Clock::now() + LineTime(bytes.size()) + kCompletionSlack;
+        if (!::WriteFile(handle_, write->bytes.data(), static_cast<DWORD>(write->bytes.size()),
+                         nullptr, &write->overlapped) &&
+            ::GetLastError() != ERROR_IO_PENDING) {
+            // Refused at once: an unplugged adapter, a line that hung up. No later write can do
+            // better.
+            return {0, true};
+        }
+        pending_ = std::move(write);
+        return {bytes.size(), false};
+    }
+
+    // Waits for the driver to finish the write it has; a write past its bound is a device
+    // that is gone.
+    WaitResult WaitWritable(std::chrono::milliseconds timeout) override {
+        if (!pending_) {
+            return WaitResult::Writable;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(pending_->deadline - Clock::now());
+        const auto wait = std::max(std::min(timeout, left), std::chrono::milliseconds(0));
+        switch (Finish(static_cast<DWORD>(wait.count()))) {
+            case Progress::Done:
+                return WaitResult::Writable;
+            case Progress::Failed:
+                return WaitResult::Gone;
+            case Progress::Pending:
+                break;
+        }
+        return Overdue() ? WaitResult::Gone : WaitResult::TimedOut;
+    }
+
+    void Close() noexcept override {
+        if (handle_ == INVALID_HANDLE_VALUE) {
+            return;
+        }
+        if (pending_) {
+            // Drops what the line has not taken. The driver gives a cancelled write back at
+            // once; until it has, the write's OVERLAPPED and bytes are the driver's.
+            ::CancelIoEx(handle_, &pending_->overlapped);
+            if (::WaitForSingleObject(pending_->overlapped.hEvent, kCancelWaitMs) !=
+                WAIT_OBJECT_0) {
+                // A driver that keeps it: leave the memory to it rather than free it under it.
+                static_cast<void>(pending_.release());
+            }
+            pending_.reset();
+        }
+        ::CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    // A write the driver has: its bytes and OVERLAPPED stay put until the driver is done.
+    struct PendingWrite {
+        PendingWrite() = default;
+        ~PendingWrite() {
+            if (overlapped.hEvent != nullptr) {
+                ::CloseHandle(overlapped.hEvent);
+            }
+        }
+        PendingWrite(const PendingWrite&) = delete;
+        PendingWrite& operator=(const PendingWrite&) = delete;
+
+        OVERLAPPED overlapped{};
+        std::string bytes;
+        Clock::time_point deadline{};
+    };
+
+    enum class Progress { Done, Pending, Failed };
+
+    // Waits up to waitMs for the pending write to end.
+    Progress Finish(DWORD waitMs) {
+        if (::WaitForSingleObject(pending_->overlapped.hEvent, waitMs) != WAIT_OBJECT_0) {
+            return Progress::Pending;
+        }
+        DWORD written = 0;
+        const BOOL ended = ::GetOverlappedResult(handle_, &pending_->overlapped, &written, FALSE);
+        // Without a write time-out a write ends with all its bytes or with an error; a short
+        // one is a device that failed as well.
+        const bool whole = ended && written == pending_->bytes.size();
+        pending_.reset();
+        return whole ? Progress::Done : Progress::Failed;
+    }
+
+    bool Overdue() const { return Clock::now() >= pending_->deadline; }
+
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    std::unique_ptr<PendingWrite> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path) {
+    auto device = std::make_unique<Win32SerialDevice>();
+    device->Open(path);
+    return device;
+}
+
+}  // namespace vacomm
