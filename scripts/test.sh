@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a plain build, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the serial tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, the serial tests under ThreadSanitizer, and the serial tests built
+# for Windows, under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -25,4 +26,7 @@ run_suite() {  # name, ctest arguments, cmake arguments...
 run_suite plain ""
 run_suite asan-ubsan "" -DQUILLON_SANITIZE=address,undefined
 run_suite tsan "-L serial" -DQUILLON_SANITIZE=thread -DQUILLON_SERIAL_ONLY=ON
+
+echo "=== windows-serial ==="
+scripts/test-windows-serial.sh || status=1
 exit $status

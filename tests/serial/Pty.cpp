@@ -2,6 +2,8 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,9 +20,10 @@ Pty::Pty() {
     if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
         throw std::runtime_error("openpty failed");
     }
-    const char* name = ::ttyname(slave_);
-    if (name == nullptr) {
-        throw std::runtime_error("ttyname failed");
+    // ttyname_r: the pseudo-terminal server makes pseudo-terminals on several threads at once.
+    char name[64];
+    if (::ttyname_r(slave_, name, sizeof name) != 0) {
+        throw std::runtime_error("ttyname_r failed");
     }
     slavePath_ = name;
 }
@@ -73,6 +76,84 @@ void Pty::ReadLoop() {
     }
 }
 
+namespace {
+
+int Baud(speed_t speed) {
+    switch (speed) {
+        case B9600:
+            return 9600;
+        case B38400:
+            return 38400;
+        case B115200:
+            return 115200;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+LineSettings Pty::Settings() const {
+    termios t{};
+    if (::tcgetattr(slave_, &t) != 0) {
+        throw std::runtime_error("tcgetattr failed");
+    }
+    LineSettings s;
+    s.inputBaud = Baud(cfgetispeed(&t));
+    s.outputBaud = Baud(cfgetospeed(&t));
+    switch (t.c_cflag & CSIZE) {
+        case CS5:
+            s.dataBits = 5;
+            break;
+        case CS6:
+            s.dataBits = 6;
+            break;
+        case CS7:
+            s.dataBits = 7;
+            break;
+        default:
+            s.dataBits = 8;
+    }
+    s.parity = (t.c_cflag & (PARENB | PARODD)) != 0;
+    s.twoStopBits = (t.c_cflag & CSTOPB) != 0;
+    s.hardwareFlow = (t.c_cflag & CRTSCTS) != 0;
+    s.hangUpOnClose = (t.c_cflag & HUPCL) != 0;
+    s.receiverOn = (t.c_cflag & CREAD) != 0;
+    s.modemLinesIgnored = (t.c_cflag & CLOCAL) != 0;
+    s.softwareFlow = (t.c_iflag & (IXON | IXOFF)) != 0;
+    s.parityHandling = (t.c_iflag & (INPCK | ISTRIP)) != 0;
+    s.inputTranslation = (t.c_iflag & (BRKINT | INLCR | IGNCR | ICRNL)) != 0;
+    s.outputProcessing = (t.c_oflag & OPOST) != 0;
+    s.lineEditing = (t.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN)) != 0;
+    s.minBytes = t.c_cc[VMIN];
+    s.readTimeout = t.c_cc[VTIME];
+    return s;
+}
+
+void Pty::SetOtherSettings() {
+    termios t{};
+    if (::tcgetattr(slave_, &t) != 0) {
+        throw std::runtime_error("tcgetattr failed");
+    }
+    t.c_cflag = (t.c_cflag & ~(CSIZE | CLOCAL)) | CS7 | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL;
+    t.c_iflag |= IXON | IXOFF | IXANY | INPCK | PARMRK | ISTRIP | IGNPAR | ICRNL;
+    t.c_oflag |= OPOST;
+    t.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 5;
+    cfsetispeed(&t, B115200);
+    cfsetospeed(&t, B115200);
+    if (::tcsetattr(slave_, TCSANOW, &t) != 0) {
+        throw std::runtime_error("tcsetattr failed");
+    }
+}
+
+void Pty::HoldExclusive() {
+    if (::ioctl(slave_, TIOCEXCL) != 0) {
+        throw std::runtime_error("TIOCEXCL failed");
+    }
+}
+
 std::vector<Arrival> Pty::WaitForBytes(std::size_t count) {
     const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
     for (;;) {
@@ -105,24 +186,4 @@ PortOverride::~PortOverride() {
     } else {
         ::unsetenv(name_.c_str());
     }
-}
-
-std::vector<std::string> Bursts(const std::vector<Arrival>& arrivals,
-                                std::chrono::milliseconds gap) {
-    std::vector<std::string> bursts;
-    for (std::size_t i = 0; i < arrivals.size(); ++i) {
-        if (i == 0 || arrivals[i].at - arrivals[i - 1].at >= gap) {
-            bursts.emplace_back();
-        }
-        bursts.back() += arrivals[i].bytes;
-    }
-    return bursts;
-}
-
-std::string Joined(const std::vector<Arrival>& arrivals) {
-    std::string all;
-    for (const Arrival& arrival : arrivals) {
-        all += arrival.bytes;
-    }
-    return all;
 }

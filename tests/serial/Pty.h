@@ -1,5 +1,6 @@
-// A pseudo-terminal that stands for the sign: the component opens the slave side through
-// QUILLON_COM<n>, the test reads the master side and stamps every arrival with the time.
+// A pseudo-terminal on Linux that stands for the sign: the component opens the slave side
+// through QUILLON_COM<n>, the test reads the master side and stamps every arrival with the time.
+// The Windows build's tests reach one through the pseudo-terminal server, which holds it.
 #pragma once
 
 #include <atomic>
@@ -9,10 +10,8 @@
 #include <thread>
 #include <vector>
 
-struct Arrival {
-    std::chrono::steady_clock::time_point at;
-    std::string bytes;
-};
+#include "Arrivals.h"
+#include "LineSettings.h"
 
 class Pty {
 public:
@@ -32,6 +31,13 @@ public:
     std::vector<Arrival> WaitForBytes(std::size_t count);
     // The sign goes away: stops reading and closes the master side.
     void CloseMaster();
+
+    // The slave side's line settings.
+    LineSettings Settings() const;
+    // Sets every line setting that the component decides to another value than its own.
+    void SetOtherSettings();
+    // Exclusive mode on the slave side: later openers without privileges are refused.
+    void HoldExclusive();
 
 private:
     void ReadLoop();
@@ -61,9 +67,3 @@ private:
     bool had_ = false;
     std::string old_;
 };
-
-// The arrivals cut where the line was silent for at least gap: one string per burst.
-std::vector<std::string> Bursts(const std::vector<Arrival>& arrivals,
-                                std::chrono::milliseconds gap);
-
-std::string Joined(const std::vector<Arrival>& arrivals);

@@ -1,0 +1,69 @@
+// The component's messages as every backend words them.
+#include "Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct MessageCase {
+    const char* name;
+    std::string (*make)();
+    const char* expected;
+};
+
+void PrintTo(const MessageCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class MessagesTest : public testing::TestWithParam<MessageCase> {};
+
+}  // namespace
+
+TEST_P(MessagesTest, Wording) {
+    EXPECT_EQ(GetParam().make(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, MessagesTest,
+    testing::Values(
+        MessageCase{"NotFoundWindowsPath", [] { return vacomm::NotFoundMessage("\\\\.\\COM3"); },
+                    "Specified device not found (\\\\.\\COM3)."},
+        MessageCase{"NotFoundPosixPath", [] { return vacomm::NotFoundMessage("/dev/ttyUSB0"); },
+                    "Specified device not found (/dev/ttyUSB0)."},
+        MessageCase{"NotFoundPortName", [] { return vacomm::NotFoundMessage("COM0"); },
+                    "Specified device not found (COM0)."},
+        MessageCase{"CantOpenWindows",
+                    [] { return vacomm::CantOpenMessage("\\\\.\\COM1", 5, "Access is denied."); },
+                    "Can't open specified device \\\\.\\COM1 (Error 5, Access is denied.)"},
+        MessageCase{
+            "CantOpenPosix",
+            [] { return vacomm::CantOpenMessage("/dev/pts/4", 16, "Device or resource busy"); },
+            "Can't open specified device /dev/pts/4 (Error 16, Device or resource busy)"},
+        MessageCase{"Buffers",
+                    [] { return vacomm::BuffersMessage(87, "The parameter is incorrect."); },
+                    "Error initializing buffers (87), The parameter is incorrect."},
+        MessageCase{"Dcb", [] { return vacomm::DcbMessage(22, "Invalid argument"); },
+                    "Error writing dcb (22), Invalid argument"},
+        MessageCase{"Timeouts", [] { return vacomm::TimeoutsMessage(1, "Incorrect function."); },
+                    "Error setting timeouts (1), Incorrect function."},
+        MessageCase{"EventMaskWithItsLeadingBlank",
+                    [] { return vacomm::EventMaskMessage(6, "The handle is invalid."); },
+                    " Error setting EventMask (6), The handle is invalid."},
+        MessageCase{"NegativeCode", [] { return vacomm::DcbMessage(-1, "?"); },
+                    "Error writing dcb (-1), ?"},
+        MessageCase{"TextEndingInCrLf",
+                    [] { return vacomm::WithoutLineBreak("Access is denied.\r\n"); },
+                    "Access is denied."},
+        MessageCase{"TextEndingInLf", [] { return vacomm::WithoutLineBreak("Lock violation.\n"); },
+                    "Lock violation."},
+        MessageCase{"TextWithoutLineBreak",
+                    [] { return vacomm::WithoutLineBreak("File not found."); }, "File not found."},
+        MessageCase{"LineBreakInsideStays",
+                    [] { return vacomm::WithoutLineBreak("First.\r\nSecond.\r\n"); },
+                    "First.\r\nSecond."},
+        MessageCase{"TrailingBlankStays", [] { return vacomm::WithoutLineBreak("Text. \r\n"); },
+                    "Text. "},
+        MessageCase{"OnlyLineBreaks", [] { return vacomm::WithoutLineBreak("\r\n\r\n"); }, ""}),
+    [](const testing::TestParamInfo<MessageCase>& row) { return std::string(row.param.name); });
