@@ -108,7 +108,7 @@ void Receiver::Deliver(const std::vector<SplitEvent>& events) {
         } else if (const auto* upload = std::get_if<UploadDone>(&event)) {
             ++uploads_;
             if (events_.upload) {
-                events_.upload(uploads_, DecodeUpload(edition_, upload->frames));
+                events_.upload(uploads_, DecodeUpload(edition_, upload->frames, upload->overlong));
             }
         }
     }
