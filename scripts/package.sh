@@ -26,8 +26,10 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 build=build/package
 jobs=$(nproc)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF \
-    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+# Optimised at Debian's level (-O2 from dpkg-buildflags) rather than CMake's -O3, at which GCC 12
+# warns falsely (-Wrestrict) about string concatenation.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+    -DQUILLON_TESTS=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # CPack works in a folder of its own; only the package goes to dist/.
