@@ -25,4 +25,6 @@ run_suite() {  # name, ctest arguments, cmake arguments...
 run_suite plain ""
 run_suite asan-ubsan "" -DQUILLON_SANITIZE=address,undefined
 run_suite tsan "-L serial" -DQUILLON_SANITIZE=thread -DQUILLON_SERIAL_ONLY=ON
+echo "=== package ==="
+scripts/test-package.sh || status=1
 exit $status
