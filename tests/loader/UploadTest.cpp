@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -107,10 +109,11 @@ protected:
     }
 
     // Waits, with the window's loop running, until the sign has received at least count bytes.
-    std::vector<Arrival> WaitForSent(std::size_t count) {
-        (void)QTest::qWaitFor([&] { return Joined(pty_.WaitForBytes(0)).size() >= count; },
+    std::vector<Arrival> WaitForSent(std::size_t count) { return WaitForSent(pty_, count); }
+    static std::vector<Arrival> WaitForSent(Pty& sign, std::size_t count) {
+        (void)QTest::qWaitFor([&] { return Joined(sign.WaitForBytes(0)).size() >= count; },
                               kUploadGiveUpMs);
-        return pty_.WaitForBytes(0);
+        return sign.WaitForBytes(0);
     }
 
     void PressLoadText() { QTest::mouseClick(form_->BitBtn2, Qt::LeftButton); }
@@ -257,13 +260,62 @@ TEST_F(UploadStart, APortInUseIsReportedAsBusy) {
 
 class UploadRunning : public UploadFixture, public ::testing::Test {};
 
-TEST_F(UploadRunning, EndsAfterItsLastTickWhenTheSignGoesAway) {
+TEST_F(UploadRunning, ComTwoSendsEveryFrameToTheSecondPort) {
+    StartWindow(Edition::C);
+    Pty com2Sign;
+    const PortOverride com2(2, com2Sign.SlavePath());
+    form_->Edit1->SetText("2");
+    pty_.StartReading();
+    com2Sign.StartReading();
+
+    PressLoadText();
+    ASSERT_TRUE(WaitForUploadEnd());
+    const std::vector<std::string> expected = ExpectedFrames({"0", "0", "0", "8"}, 513);
+    const std::vector<Arrival> arrivals = WaitForSent(com2Sign, expected.size());
+    EXPECT_EQ(ReceivedFrames(arrivals, expected), expected);
+    EXPECT_EQ(form_->Label5->Caption(), " ");
+    ExpectIdle();
+    EXPECT_EQ(Joined(pty_.WaitForBytes(0)), "");  // nothing went to COM1
+}
+
+TEST_F(UploadRunning, ADeviceThatFailsEndsTheUploadAtOnceAndIsReported) {
     StartWindow(Edition::D);
+    int ticks = 0;
+    const TNotifyEvent tick = form_->Timer2->OnTimer;
+    form_->Timer2->OnTimer = [&] {
+        ++ticks;
+        tick();
+    };
     pty_.StartReading();
     PressLoadText();
     WaitForSent(20);
-    pty_.CloseMaster();
-    ASSERT_TRUE(WaitForUploadEnd());
+
+    // What the window shows while the error is on the screen.
+    SeenBox seen;
+    bool idleBehindTheBox = false;
+    std::string progressBehindTheBox;
+    AnswerMessageBoxLater(
+        [&](QMessageBox* box) {
+            seen.shown = true;
+            seen.text = box->text();
+            idleBehindTheBox =
+                ButtonsShown() && !form_->Timer2->Enabled() && !form_->VaComm1->Active();
+            progressBehindTheBox = form_->Label5->Caption();
+            box->button(QMessageBox::Ok)->click();
+        },
+        kUploadGiveUpMs);
+    pty_.CloseMaster();  // the sign's line hangs up
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, kUploadGiveUpMs));
+    EXPECT_EQ(seen.text.toStdString(),
+              "Device failed: " + pty_.SlavePath() + " (Error 5, Input/output error)");
+    EXPECT_TRUE(idleBehindTheBox);
+    EXPECT_EQ(progressBehindTheBox, " ");
+    // The upload ended early and stays ended.
+    EXPECT_LT(ticks, 513);
+    const int ticksAtTheError = ticks;
+    QTest::qWait(100);
+    EXPECT_EQ(ticks, ticksAtTheError);
     EXPECT_EQ(form_->Label5->Caption(), " ");
     ExpectIdle();
 }

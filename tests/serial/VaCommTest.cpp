@@ -17,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Pty.h"
@@ -111,6 +112,7 @@ TEST_F(VaCommTest, SecondOpenOfTheSameDeviceIsRefusedAsBusy) {
     EXPECT_TRUE(Exclusive(pty.SlaveFd()));
     first.WriteText("owner");
     first.Close();
+    first.WaitClosed();  // the device is closed on the writer thread
     EXPECT_EQ(Joined(pty.WaitForBytes(5)), "owner");
 
     second.Open();
@@ -143,6 +145,7 @@ TEST_F(VaCommTest, CloseLeavesNeitherLockNorExclusiveMode) {
 
     comm.Close();
     EXPECT_FALSE(comm.Active());
+    comm.WaitClosed();  // the device is closed on the writer thread
     EXPECT_FALSE(Exclusive(pty.SlaveFd()));
     EXPECT_TRUE(CanLock(pty.SlaveFd()));
 
@@ -202,7 +205,7 @@ TEST_F(VaCommTest, CloseRightAfterTheLastWriteDeliversIt) {
     EXPECT_EQ(Joined(pty.WaitForBytes(5)), "002AB");
 }
 
-TEST_F(VaCommTest, SignGoingAwayMidStreamStaysInside) {
+TEST_F(VaCommTest, SignGoingAwayMidStreamIsReportedOnceAndNeverFloods) {
     pty.StartReading();
     TVaComm comm;
     comm.SetPortNum(kPort);
@@ -211,12 +214,25 @@ TEST_F(VaCommTest, SignGoingAwayMidStreamStaysInside) {
     EXPECT_EQ(Joined(pty.WaitForBytes(6)), "before");
 
     pty.CloseMaster();
-    // More than the queue holds: queued, they would end in "Output buffer is full".
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_NO_THROW(comm.WriteText(std::string(1000, 'x')));
+    // The writer meets the hang-up with this frame.
+    EXPECT_NO_THROW(comm.WriteText("lost"));
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (!comm.Failure() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(5ms);
     }
+    const std::string failed =
+        "Device failed: " + pty.SlavePath() + " (Error 5, Input/output error)";
+    // Every later write reports it at once: none waits for room in the queue.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(ErrorOf([&] { comm.WriteText(std::string(1000, 'x')); }), failed);
+    }
+    EXPECT_TRUE(comm.Active());
     EXPECT_NO_THROW(comm.Close());
     EXPECT_FALSE(comm.Active());
+    comm.WaitClosed();
+    EXPECT_EQ(comm.Failure()->Message(), failed);
+    // The device was let go of.
+    EXPECT_TRUE(CanLock(pty.SlaveFd()));
 }
 
 TEST_F(VaCommTest, QueueThatStaysFullIsReported) {
