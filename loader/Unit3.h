@@ -88,6 +88,9 @@ private:
 
     // Load text, Save, Open, Cut text and Exit: hidden while an upload runs.
     void ShowUploadButtons(bool visible);
+    // Back to idle after the last frame or a failed write: timer off, port closed, progress
+    // blank, buttons shown.
+    void EndUpload();
 
     const EditionTable& edition_;
 

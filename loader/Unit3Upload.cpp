@@ -33,7 +33,14 @@ void TForm1::Timer2Timer() {
     if (edition_.echoesFrames) {
         Label3->SetCaption(codepage::ToUtf8(frame));
     }
-    VaComm1->WriteText(frame);
+    try {
+        VaComm1->WriteText(frame);
+    } catch (...) {
+        // The device failed (or took nothing for a second): the sign cannot get the whole text,
+        // so the upload ends here, before the error is shown.
+        EndUpload();
+        throw;
+    }
     Label5->SetCaption(upload_.ProgressText(FrameNo));
     if (edition_.echoesFrames) {
         Label6->SetCaption(IntToStr(upload_.FirstCount()));
@@ -41,11 +48,19 @@ void TForm1::Timer2Timer() {
         Label8->SetCaption(IntToStr(upload_.Speed()));
     }
     if (FrameNo == upload_.FrameTotal()) {
-        Timer2->SetEnabled(false);
-        VaComm1->Close();
-        Label5->SetCaption(" ");
-        ShowUploadButtons(true);
+        EndUpload();
+        // A failure the port saw after the last write, as far as it knows it now.
+        if (const std::optional<EVaCommError> failure = VaComm1->Failure()) {
+            throw *failure;
+        }
     }
+}
+
+void TForm1::EndUpload() {
+    Timer2->SetEnabled(false);
+    VaComm1->Close();
+    Label5->SetCaption(" ");
+    ShowUploadButtons(true);
 }
 
 void TForm1::ShowUploadButtons(bool visible) {

@@ -9,6 +9,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     xvfb xauth x11-apps imagemagick
     console-setup-linux zlib1g-dev
+    clang libclang-rt-14-dev  # the fuzz targets; libFuzzer itself is in the latter
 )
 
 missing=()

@@ -81,7 +81,7 @@ in_sandbox() {
     QUILLON_PTY_SERVER=$(cat "$run/pty-server.port")
     export QUILLON_PTY_SERVER
 
-    ctest --test-dir "$out/tests" --output-on-failure -j "$jobs" "$@"
+    ctest --test-dir "$out/tests" --output-on-failure --no-tests=error -j "$jobs" "$@"
 }
 
 if [ "${1:-}" = --in-sandbox ]; then

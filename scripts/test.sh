@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a plain build, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the serial tests under ThreadSanitizer, and the serial tests built
-# for Windows, under Wine.
+# UndefinedBehaviorSanitizer, the serial tests under ThreadSanitizer, the fuzz targets (clang)
+# over their seed corpora and the serial tests built for Windows, under Wine; then the package
+# test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,20 +14,88 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 status=0
+results=()
+
+loud() {
+    echo "!!! $*" >&2
+}
+
+# A suite that lists no test would pass without testing anything. Refuses a suite whose listing
+# fails (a test program that cannot list its tests in time stops ctest from running any), that
+# lists no test, or one of whose test programs (test-executables.txt, written by the build) lists
+# none.
+check_listing() {  # name, ctest arguments
+    local name=$1 ctest_args=$2 dir=build/$1 listing total program
+    # shellcheck disable=SC2086
+    if ! listing=$(ctest --test-dir "$dir" -N -V $ctest_args 2>&1); then
+        printf '%s\n' "$listing" >&2
+        loud "$name: ctest cannot list the tests; none of them would run"
+        return 1
+    fi
+    total=$(sed -n 's/^Total Tests: *//p' <<<"$listing")
+    if [ "${total:-0}" -eq 0 ]; then
+        loud "$name: no tests were found"
+        return 1
+    fi
+    if [ ! -s "$dir/test-executables.txt" ]; then
+        loud "$name: the build did not write test-executables.txt"
+        return 1
+    fi
+    while read -r program; do
+        if ! awk -v program="$program" '$2 == "Test" && $3 == "command:" && $4 == program { found = 1 }
+                                        END { exit !found }' <<<"$listing"; then
+            loud "$name: $program lists no tests"
+            return 1
+        fi
+    done <"$dir/test-executables.txt"
+    echo "$name: $total tests"
+}
+
 run_suite() {  # name, ctest arguments, cmake arguments...
     local name=$1 ctest_args=$2
     shift 2
     echo "=== $name ==="
     cmake -S . -B "build/$name" -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
     cmake --build "build/$name" -j "$jobs"
+    if ! check_listing "$name" "$ctest_args"; then
+        status=1
+        results+=("$name: NOT RUN")
+        return
+    fi
     # shellcheck disable=SC2086
-    ctest --test-dir "build/$name" --output-on-failure -j "$jobs" $ctest_args || status=1
+    if ctest --test-dir "build/$name" --output-on-failure --no-tests=error -j "$jobs" $ctest_args; then
+        results+=("$name: passed")
+    else
+        status=1
+        results+=("$name: FAILED")
+    fi
 }
 
 run_suite plain ""
 run_suite asan-ubsan "" -DQUILLON_SANITIZE=address,undefined
+# The serial component only (Qt is not instrumented): every test program here is labelled serial.
 run_suite tsan "-L serial" -DQUILLON_SANITIZE=thread -DQUILLON_SERIAL_ONLY=ON
+run_suite fuzz "" -DCMAKE_CXX_COMPILER=clang++ -DQUILLON_FUZZ=ON
 
+# Its tests are listed inside its sandbox only, where Wine may run: ctest there refuses a build
+# that lists none.
 echo "=== windows-serial ==="
-scripts/test-windows-serial.sh || status=1
+if scripts/test-windows-serial.sh; then
+    results+=("windows-serial: passed")
+else
+    status=1
+    results+=("windows-serial: FAILED")
+fi
+
+echo "=== package ==="
+if scripts/test-package.sh; then
+    results+=("package: passed")
+else
+    status=1
+    results+=("package: FAILED")
+fi
+
+echo "=== results ==="
+printf '%s\n' "${results[@]}"
+[ $status -eq 0 ] || loud "some suites failed or did not run"
 exit $status

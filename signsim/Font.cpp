@@ -2,10 +2,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +54,106 @@ void CheckSize(std::uint32_t height, std::uint32_t width) {
     }
 }
 
+constexpr std::size_t kPsf1HeaderSize = 4;
+constexpr std::size_t kPsf2HeaderSize = 32;  // of version 0, the only one there is
+// Room for a longer header of a later version, but not for a header that pushes the glyphs out
+// of reach.
+constexpr std::size_t kMaxPsf2HeaderSize = 4096;
+constexpr std::size_t kMaxGlyphs = 512;
+// Code points: 16-bit values in PSF1, all of Unicode in PSF2.
+constexpr std::size_t kPsf1Characters = 0x10000;
+constexpr std::size_t kPsf2Characters = 0x110000;
+
+// What a PSF header says, checked: an 8-row font of at most kMaxGlyphs glyphs with a Unicode
+// table.
+struct PsfHeader {
+    bool psf2 = false;
+    std::size_t glyphsAt = 0;
+    std::size_t count = 0;
+    std::size_t bytesPerGlyph = 0;
+    std::size_t bytesPerRow = 1;
+    // The most a font file with this header can need: the glyphs and a Unicode table that lists
+    // every character once (a character listed again adds nothing) and ends every glyph's list.
+    std::size_t sizeLimit = 0;
+};
+
+bool IsPsf1(const std::string& data) {
+    return data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x36 &&
+           static_cast<unsigned char>(data[1]) == 0x04;
+}
+
+bool IsPsf2(const std::string& data) {
+    return data.size() >= 4 && Le32(data, 0) == 0x864AB572;
+}
+
+// PSF1: two-byte magic, mode, height; 256 or 512 glyphs of one byte per row.
+PsfHeader ReadPsf1Header(const std::string& data) {
+    if (data.size() < kPsf1HeaderSize) {
+        throw std::runtime_error("font file is cut short");
+    }
+    const auto mode = static_cast<unsigned char>(data[2]);
+    const auto height = static_cast<unsigned char>(data[3]);
+    CheckSize(height, Font::kWidth);
+    if ((mode & 0x02) == 0) {
+        throw std::runtime_error("font has no Unicode table");
+    }
+    PsfHeader header;
+    header.glyphsAt = kPsf1HeaderSize;
+    header.count = (mode & 0x01) != 0 ? 512 : 256;
+    header.bytesPerGlyph = height;
+    // 16 bits per character and per end mark.
+    header.sizeLimit = header.glyphsAt + header.count * header.bytesPerGlyph +
+                       2 * (kPsf1Characters + header.count);
+    return header;
+}
+
+// PSF2: eight 32-bit values (magic, version, header size, flags, glyph count, bytes per glyph,
+// height, width).
+PsfHeader ReadPsf2Header(const std::string& data) {
+    if (data.size() < kPsf2HeaderSize) {
+        throw std::runtime_error("font file is cut short");
+    }
+    const std::uint32_t headerSize = Le32(data, 8);
+    const std::uint32_t flags = Le32(data, 12);
+    const std::uint32_t count = Le32(data, 16);
+    const std::uint32_t bytesPerGlyph = Le32(data, 20);
+    const std::uint32_t height = Le32(data, 24);
+    const std::uint32_t width = Le32(data, 28);
+    CheckSize(height, width);
+    if ((flags & 0x01) == 0) {
+        throw std::runtime_error("font has no Unicode table");
+    }
+    if (count > kMaxGlyphs) {
+        throw std::runtime_error("font has " + std::to_string(count) + " glyphs, more than " +
+                                 std::to_string(kMaxGlyphs));
+    }
+    PsfHeader header;
+    header.psf2 = true;
+    header.bytesPerRow = (std::size_t{width} + 7) / 8;
+    if (headerSize < kPsf2HeaderSize || headerSize > kMaxPsf2HeaderSize || width == 0 ||
+        bytesPerGlyph != height * header.bytesPerRow) {
+        throw std::runtime_error("font header is inconsistent");
+    }
+    header.glyphsAt = headerSize;
+    header.count = count;
+    header.bytesPerGlyph = bytesPerGlyph;
+    // UTF-8 of at most 4 bytes per character, one byte per end mark.
+    header.sizeLimit =
+        header.glyphsAt + header.count * header.bytesPerGlyph + 4 * kPsf2Characters + header.count;
+    return header;
+}
+
+// The header at the start of `data`, which holds kPsf2HeaderSize bytes or the whole file.
+PsfHeader ReadPsfHeader(const std::string& data) {
+    if (IsPsf1(data)) {
+        return ReadPsf1Header(data);
+    }
+    if (IsPsf2(data)) {
+        return ReadPsf2Header(data);
+    }
+    throw std::runtime_error("not a PSF console font");
+}
+
 void TakeGlyphs(const std::string& data, std::size_t at, std::size_t count,
                 std::size_t bytesPerGlyph, std::size_t bytesPerRow, Parsed& parsed) {
     if (at + count * bytesPerGlyph > data.size()) {
@@ -66,19 +169,13 @@ void TakeGlyphs(const std::string& data, std::size_t at, std::size_t count,
     }
 }
 
-// PSF1: two-byte magic, mode, height; 256 or 512 glyphs of one byte per row; then for each glyph
-// its characters as 16-bit values ending in 0xFFFF, sequences after 0xFFFE.
-Parsed ParsePsf1(const std::string& data) {
-    const auto mode = static_cast<unsigned char>(data[2]);
-    const auto height = static_cast<unsigned char>(data[3]);
-    CheckSize(height, Font::kWidth);
-    if ((mode & 0x02) == 0) {
-        throw std::runtime_error("font has no Unicode table");
-    }
-    const std::size_t count = (mode & 0x01) != 0 ? 512 : 256;
+// PSF1: after the glyphs, for each glyph its characters as 16-bit values ending in 0xFFFF,
+// sequences after 0xFFFE.
+Parsed ParsePsf1(const std::string& data, const PsfHeader& header) {
+    const std::size_t count = header.count;
     Parsed parsed;
-    TakeGlyphs(data, 4, count, height, 1, parsed);
-    std::size_t at = 4 + count * height;
+    TakeGlyphs(data, header.glyphsAt, count, header.bytesPerGlyph, header.bytesPerRow, parsed);
+    std::size_t at = header.glyphsAt + count * header.bytesPerGlyph;
     std::size_t glyph = 0;
     bool inSequence = false;
     while (glyph < count && at + 1 < data.size()) {
@@ -125,30 +222,13 @@ std::optional<char32_t> NextUtf8(const std::string& data, std::size_t& at) {
     return value;
 }
 
-// PSF2: a header of eight 32-bit values (magic, version, header size, flags, glyph count, bytes
-// per glyph, height, width), the glyphs, then for each glyph its characters in UTF-8 ending in
-// 0xFF, sequences after 0xFE.
-Parsed ParsePsf2(const std::string& data) {
-    if (data.size() < 32) {
-        throw std::runtime_error("font file is cut short");
-    }
-    const std::uint32_t headerSize = Le32(data, 8);
-    const std::uint32_t flags = Le32(data, 12);
-    const std::uint32_t count = Le32(data, 16);
-    const std::uint32_t bytesPerGlyph = Le32(data, 20);
-    const std::uint32_t height = Le32(data, 24);
-    const std::uint32_t width = Le32(data, 28);
-    CheckSize(height, width);
-    if ((flags & 0x01) == 0) {
-        throw std::runtime_error("font has no Unicode table");
-    }
-    const std::size_t bytesPerRow = (width + 7) / 8;
-    if (count > 0x10000 || bytesPerGlyph < height * bytesPerRow) {
-        throw std::runtime_error("font header is inconsistent");
-    }
+// PSF2: after the glyphs, for each glyph its characters in UTF-8 ending in 0xFF, sequences
+// after 0xFE.
+Parsed ParsePsf2(const std::string& data, const PsfHeader& header) {
+    const std::size_t count = header.count;
     Parsed parsed;
-    TakeGlyphs(data, headerSize, count, bytesPerGlyph, bytesPerRow, parsed);
-    std::size_t at = std::size_t{headerSize} + std::size_t{count} * bytesPerGlyph;
+    TakeGlyphs(data, header.glyphsAt, count, header.bytesPerGlyph, header.bytesPerRow, parsed);
+    std::size_t at = header.glyphsAt + count * header.bytesPerGlyph;
     std::size_t glyph = 0;
     bool inSequence = false;
     while (glyph < count && at < data.size()) {
@@ -188,15 +268,12 @@ void Font::SetGlyph(unsigned char byte, const Glyph& glyph) {
 }
 
 Font FontFromPsf(const std::string& data) {
-    Parsed parsed;
-    if (data.size() >= 4 && static_cast<unsigned char>(data[0]) == 0x36 &&
-        static_cast<unsigned char>(data[1]) == 0x04) {
-        parsed = ParsePsf1(data);
-    } else if (data.size() >= 4 && Le32(data, 0) == 0x864AB572) {
-        parsed = ParsePsf2(data);
-    } else {
-        throw std::runtime_error("not a PSF console font");
+    const PsfHeader header = ReadPsfHeader(data);
+    if (data.size() > header.sizeLimit) {
+        throw std::runtime_error("font file is longer than its header allows: more than " +
+                                 std::to_string(header.sizeLimit) + " bytes");
     }
+    const Parsed parsed = header.psf2 ? ParsePsf2(data, header) : ParsePsf1(data, header);
 
     Font font;
     // Control characters keep the fallback: the sign has nothing to show for them.
@@ -218,26 +295,52 @@ Font FontFromPsf(const std::string& data) {
     return font;
 }
 
+namespace {
+
+struct GzClose {
+    void operator()(gzFile file) const { gzclose(file); }
+};
+using GzFile = std::unique_ptr<std::remove_pointer_t<gzFile>, GzClose>;
+
+// Unpacks until `data` holds `size` bytes or the file has ended. Throws std::runtime_error
+// without the path.
+void ReadUpTo(gzFile file, const std::string& path, std::string& data, std::size_t size) {
+    char buffer[16384];
+    while (data.size() < size) {
+        const int got = gzread(file, buffer,
+                               static_cast<unsigned>(std::min(sizeof buffer, size - data.size())));
+        if (got < 0) {
+            int error = Z_OK;
+            std::string message = gzerror(file, &error);
+            // zlib names the file itself.
+            if (message.rfind(path + ": ", 0) == 0) {
+                message.erase(0, path.size() + 2);
+            }
+            throw std::runtime_error(message);
+        }
+        if (got == 0) {
+            return;
+        }
+        data.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+}  // namespace
+
 Font LoadFontFile(const std::string& path) {
     // gzread passes an uncompressed file through unchanged.
-    gzFile file = gzopen(path.c_str(), "rb");
+    const GzFile file(gzopen(path.c_str(), "rb"));
     if (file == nullptr) {
         const int error = errno;
         throw std::runtime_error(path + ": " + std::strerror(error));
     }
-    std::string data;
-    char buffer[16384];
-    int got = 0;
-    while ((got = gzread(file, buffer, sizeof buffer)) > 0) {
-        data.append(buffer, static_cast<std::size_t>(got));
-    }
-    int zerror = Z_OK;
-    const std::string message = got < 0 ? gzerror(file, &zerror) : "";
-    gzclose(file);
-    if (got < 0) {
-        throw std::runtime_error(path + ": " + message);
-    }
     try {
+        // The header first: it tells whether this is a font at all and how much of the file a
+        // font can need, so that no more is ever unpacked (a small gzip file can unpack to a
+        // huge one). One byte beyond that tells a file that is longer.
+        std::string data;
+        ReadUpTo(file.get(), path, data, kPsf2HeaderSize);
+        ReadUpTo(file.get(), path, data, ReadPsfHeader(data).sizeLimit + 1);
         return FontFromPsf(data);
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(path + ": " + error.what());

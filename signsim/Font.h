@@ -40,11 +40,13 @@ private:
 };
 
 // A font from the contents of a PSF1 or PSF2 file (uncompressed). Throws std::runtime_error if
-// the data is not such a font, is not 8 rows high, is wider than 8 columns or has no Unicode
-// table.
+// the data is not such a font, is not 8 rows high, is wider than 8 columns, has more than 512
+// glyphs or no Unicode table, or is longer than a font of its header can need.
 Font FontFromPsf(const std::string& data);
 
-// FontFromPsf of a file, gzip-compressed or not. Throws std::runtime_error naming the file.
+// FontFromPsf of a file, gzip-compressed or not. The header is read first, and no more of the
+// file is unpacked than a font of that header can need. Throws std::runtime_error naming the
+// file.
 Font LoadFontFile(const std::string& path);
 
 }  // namespace signsim

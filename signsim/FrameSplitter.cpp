@@ -1,5 +1,6 @@
 #include "FrameSplitter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace signsim {
@@ -20,7 +21,9 @@ std::vector<SplitEvent> FrameSplitter::Arrive(std::string_view bytes, Micros at)
         frameOpen_ = true;
         frameStart_ = at;
     }
-    frame_.append(bytes);
+    const std::size_t kept = std::min(bytes.size(), kMaxFrameBytes - frame_.size());
+    frame_.append(bytes.substr(0, kept));
+    dropped_ += bytes.size() - kept;
     lastByte_ = at;
     return events;
 }
@@ -62,8 +65,12 @@ void FrameSplitter::CloseFrame(std::vector<SplitEvent>& events) {
     }
     frameOpen_ = false;
     frames_.push_back(frame_);
-    events.emplace_back(
-        FrameDone{static_cast<int>(frames_.size()), std::move(frame_), frameStart_ - uploadStart_});
+    const int index = static_cast<int>(frames_.size());
+    if (dropped_ > 0) {
+        overlong_.push_back(index);
+    }
+    events.emplace_back(FrameDone{index, std::move(frame_), frameStart_ - uploadStart_,
+                                  std::exchange(dropped_, 0)});
     frame_.clear();
 }
 
@@ -72,8 +79,9 @@ void FrameSplitter::CloseUpload(std::vector<SplitEvent>& events) {
         return;
     }
     uploadOpen_ = false;
-    events.emplace_back(UploadDone{std::move(frames_)});
+    events.emplace_back(UploadDone{std::move(frames_), std::move(overlong_)});
     frames_.clear();
+    overlong_.clear();
 }
 
 }  // namespace signsim

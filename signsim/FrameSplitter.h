@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,15 +19,19 @@ using Micros = std::chrono::microseconds;
 
 inline constexpr std::chrono::milliseconds kDefaultFramePause{10};
 inline constexpr std::chrono::milliseconds kDefaultUploadPause{1000};
+// A frame keeps this many bytes at most: a line that never pauses must not fill the memory.
+inline constexpr std::size_t kMaxFrameBytes = 4096;
 
 struct FrameDone {
-    int index;           // 1 for an upload's first frame
-    std::string bytes;   // never empty
-    Micros sinceUpload;  // from the upload's first byte to this frame's first byte
+    int index;                  // 1 for an upload's first frame
+    std::string bytes;          // never empty; the first kMaxFrameBytes of a longer frame
+    Micros sinceUpload;         // from the upload's first byte to this frame's first byte
+    std::uint64_t dropped = 0;  // the frame's bytes after those kept: counted, not kept
 };
 
 struct UploadDone {
-    std::vector<std::string> frames;
+    std::vector<std::string> frames;  // as in FrameDone::bytes
+    std::vector<int> overlong;        // the numbers of the frames that dropped bytes, ascending
 };
 
 using SplitEvent = std::variant<FrameDone, UploadDone>;
@@ -59,7 +65,9 @@ private:
     Micros frameStart_{};
     Micros lastByte_{};
     std::string frame_;
+    std::uint64_t dropped_ = 0;
     std::vector<std::string> frames_;
+    std::vector<int> overlong_;
 };
 
 }  // namespace signsim

@@ -1,6 +1,7 @@
 #include "InputLine.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -96,6 +97,14 @@ std::unique_ptr<InputLine> InputLine::OpenDevice(const std::string& path) {
     OwnedFd fd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         ThrowErrno(errno, path + ": open");
+    }
+    // A folder opens for reading but yields no bytes: its first read would look like a hang-up.
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0) {
+        ThrowErrno(errno, path + ": fstat");
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ThrowErrno(EISDIR, path + ": open");
     }
     // A pipe or a file is read as it is.
     if (isatty(fd.get()) != 0) {

@@ -15,7 +15,8 @@ public:
     static std::unique_ptr<InputLine> CreatePseudoTerminal();
 
     // The device at `path`, read-only; a terminal is set to 9600 baud, 8 data bits, no parity,
-    // one stop bit, raw. Throws std::system_error.
+    // one stop bit, raw. Throws std::system_error, also for a folder, which cannot be read as a
+    // line.
     static std::unique_ptr<InputLine> OpenDevice(const std::string& path);
 
     ~InputLine();

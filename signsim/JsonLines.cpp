@@ -57,8 +57,11 @@ std::string FrameLine(const FrameDone& frame) {
         hex.push_back(kHex[static_cast<unsigned char>(c) & 0x0F]);
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(frame.sinceUpload);
+    // A frame cut short tells how many bytes it held.
+    const std::string held =
+        frame.dropped > 0 ? ",\"bytes\":" + std::to_string(frame.bytes.size() + frame.dropped) : "";
     return "{\"frame\":" + std::to_string(frame.index) + ",\"hex\":\"" + hex +
-           "\",\"ms\":" + std::to_string(ms.count()) + "}";
+           "\",\"ms\":" + std::to_string(ms.count()) + held + "}";
 }
 
 std::string UploadLine(int number, const DecodedUpload& upload) {

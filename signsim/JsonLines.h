@@ -10,7 +10,8 @@
 namespace signsim {
 
 // {"frame":1,"hex":"30","ms":0}: the frame's number in its upload, its bytes in lower-case hex
-// and its first byte's arrival in whole milliseconds after the upload's first byte.
+// and its first byte's arrival in whole milliseconds after the upload's first byte. A frame cut
+// to kMaxFrameBytes adds "bytes", how many it held.
 std::string FrameLine(const FrameDone& frame);
 
 // {"upload":1,"edition":"D","length":2,"speed":null,"text":"AB","frames":513,"anomalies":[]}:

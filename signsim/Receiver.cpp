@@ -33,6 +33,7 @@ Receiver::~Receiver() {
 }
 
 void Receiver::Stop() noexcept {
+    stopping_.store(true);
     const char byte = 0;
     // A full pipe already holds a wake-up.
     [[maybe_unused]] const ssize_t written = write(wakeWrite_, &byte, 1);
@@ -61,7 +62,11 @@ void Receiver::Run() {
             break;
         }
         if ((fds[0].revents & POLLIN) != 0) {
-            if (!Drain()) {
+            const Drained drained = Drain();
+            if (drained == Drained::Stopped) {
+                break;
+            }
+            if (drained == Drained::Ended) {
                 why = "the line hung up";
                 break;
             }
@@ -77,9 +82,12 @@ void Receiver::Run() {
     }
 }
 
-bool Receiver::Drain() {
+Receiver::Drained Receiver::Drain() {
     std::array<char, 4096> buffer;
     for (;;) {
+        if (stopping_.load()) {
+            return Drained::Stopped;
+        }
         const ssize_t got = read(fd_, buffer.data(), buffer.size());
         // The stamp belongs to the moment the bytes were taken off the line.
         const Micros at = MonotonicNow();
@@ -92,10 +100,10 @@ bool Receiver::Drain() {
             continue;
         }
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return true;
+            return Drained::Dry;
         }
         // End of file, EIO of a pseudo-terminal whose other side is gone, or a failing device.
-        return false;
+        return Drained::Ended;
     }
 }
 
@@ -108,7 +116,7 @@ void Receiver::Deliver(const std::vector<SplitEvent>& events) {
         } else if (const auto* upload = std::get_if<UploadDone>(&event)) {
             ++uploads_;
             if (events_.upload) {
-                events_.upload(uploads_, DecodeUpload(edition_, upload->frames));
+                events_.upload(uploads_, DecodeUpload(edition_, upload->frames, upload->overlong));
             }
         }
     }

@@ -3,6 +3,7 @@
 // delivered on the thread that runs Run().
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -33,11 +34,16 @@ public:
     void Stop() noexcept;
 
 private:
+    enum class Drained { Dry, Stopped, Ended };
+
     void Deliver(const std::vector<SplitEvent>& events);
-    // Reads what is there; false when the line has ended.
-    bool Drain();
+    // Reads until the line is dry or has ended, or Stop() is called: a line that never runs
+    // dry must not hold off a stop.
+    Drained Drain();
 
     int fd_;
+    std::atomic<bool> stopping_{false};
+    static_assert(std::atomic<bool>::is_always_lock_free, "Stop() runs in signal handlers");
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     Edition edition_;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "FrameSplitter.h"
+
 namespace signsim {
 namespace {
 
@@ -102,20 +104,41 @@ int FrameTotalOf(Edition edition) {
     return HeaderFramesOf(edition) + kCharacterFrames;
 }
 
-DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& frames) {
+DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& frames,
+                           const std::vector<int>& overlong) {
     DecodedUpload upload;
     upload.edition = edition;
     upload.frames = static_cast<int>(frames.size());
     Report report(upload.anomalies);
 
+    // A frame too long to keep whole is reported once, in frame order.
+    std::vector<bool> cut(frames.size());
+    for (const int number : overlong) {
+        if (number >= 1 && static_cast<std::size_t>(number) <= frames.size()) {
+            cut[static_cast<std::size_t>(number) - 1] = true;
+        }
+    }
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        cut[k] = cut[k] || frames[k].size() > kMaxFrameBytes;
+    }
+    const std::string cutShort = " holds more than " + std::to_string(kMaxFrameBytes) + " bytes";
+    const auto reportCut = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < std::min(to, frames.size()); ++k) {
+            if (cut[k]) {
+                report.Add(FrameName(k) + cutShort);
+            }
+        }
+    };
+
+    const std::size_t header = static_cast<std::size_t>(HeaderFramesOf(edition));
+    const std::size_t total = static_cast<std::size_t>(FrameTotalOf(edition));
+    reportCut(0, header);
     upload.length = EditionTableFor(edition).header == HeaderLayout::SplitCount
                         ? SplitCountLength(frames, upload, report)
                         : DigitsLength(frames, report);
 
     // The character frames' bytes, each remembering its frame. A frame of several bytes is most
     // likely two frames run together; its bytes are kept so that the text still shows.
-    const std::size_t header = static_cast<std::size_t>(HeaderFramesOf(edition));
-    const std::size_t total = static_cast<std::size_t>(FrameTotalOf(edition));
     const std::size_t textLength =
         upload.length
             ? static_cast<std::size_t>(std::min<std::int64_t>(*upload.length, kCharacterFrames))
@@ -123,7 +146,9 @@ DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& fram
     std::size_t position = 0;
     for (std::size_t k = header; k < std::min(frames.size(), total); ++k) {
         const std::string& frame = frames[k];
-        if (frame.size() > 1) {
+        if (cut[k]) {
+            report.Add(FrameName(k) + cutShort);
+        } else if (frame.size() > 1) {
             report.Add(FrameName(k) + " holds " + std::to_string(frame.size()) +
                        " bytes: frames merged");
         }
@@ -141,6 +166,7 @@ DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& fram
         }
     }
 
+    reportCut(total, frames.size());
     if (frames.size() < total) {
         report.Add("too few frames: " + std::to_string(frames.size()) + " of " +
                    std::to_string(total));

@@ -30,7 +30,10 @@ struct DecodedUpload {
     std::vector<std::string> anomalies;  // one readable sentence each, ASCII
 };
 
-DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& frames);
+// `overlong`: the numbers (from 1) of the frames that held more than kMaxFrameBytes and bring
+// only the first kMaxFrameBytes; a frame that brings more than that is overlong as well.
+DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& frames,
+                           const std::vector<int>& overlong = {});
 
 // Decimal text as the loader writes it: "0", or digits without a leading zero, a minus sign
 // before them only if `allowMinus`; the value fits 32 bits.

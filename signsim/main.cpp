@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -30,16 +31,26 @@ namespace {
 using signsim::Options;
 
 // A stop signal stops the headless receiver, or wakes the window's event loop through a pipe.
+// The handlers are in place from the start: a signal that comes before either is ready is
+// remembered, and the mode stops as soon as it is ready.
+std::atomic<bool> gStopRequested{false};
 std::atomic<signsim::Receiver*> gReceiver{nullptr};
-volatile std::sig_atomic_t gStopFd = -1;
+std::atomic<int> gStopFd{-1};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+                  std::atomic<signsim::Receiver*>::is_always_lock_free,
+              "used in signal handlers");
 
 void OnStopSignal(int) {
+    // The code interrupted may be about to read errno.
+    const int savedErrno = errno;
+    gStopRequested = true;
     if (signsim::Receiver* receiver = gReceiver.load()) {
         receiver->Stop();
-    } else if (gStopFd >= 0) {
+    } else if (const int fd = gStopFd.load(); fd >= 0) {
         const char byte = 0;
-        [[maybe_unused]] const ssize_t written = write(gStopFd, &byte, 1);
+        [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
     }
+    errno = savedErrno;
 }
 
 void CatchStopSignals() {
@@ -69,7 +80,9 @@ int RunHeadless(const Options& options, signsim::InputLine& line) {
             .ended = [](const std::string& why) { std::cerr << "signsim: " << why << '\n'; },
         });
     gReceiver = &receiver;
-    CatchStopSignals();
+    if (gStopRequested) {
+        receiver.Stop();
+    }
     receiver.Run();
     gReceiver = nullptr;
     return 0;
@@ -127,11 +140,10 @@ int RunWindow(const Options& options, signsim::InputLine& line, int argc, char**
         throw std::system_error(errno, std::generic_category(), "pipe2");
     }
     gStopFd = stop[1];
-    CatchStopSignals();
     QSocketNotifier stopNotifier(stop[0], QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, &QApplication::quit);
 
-    const int status = app.exec();
+    const int status = gStopRequested ? 0 : app.exec();
     gStopFd = -1;
     receiver.Stop();
     reader.join();
@@ -155,6 +167,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Before the path file exists: whoever reads it may stop signsim at once.
+    CatchStopSignals();
     bool pathFileWritten = false;
     try {
         std::unique_ptr<signsim::InputLine> line =

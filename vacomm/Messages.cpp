@@ -33,11 +33,22 @@ std::string EventMaskMessage(int code, const std::string& text) {
     return CodeAndText(" Error setting EventMask", code, text);
 }
 
+std::string DeviceFailedMessage(const std::string& device, int code, const std::string& text) {
+    return "Device failed: " + device + " (Error " + std::to_string(code) + ", " + text + ")";
+}
+
 std::string WithoutLineBreak(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();
     }
     return text;
+}
+
+std::string OpenFailureMessage(const std::string& device, int code) {
+    if (NoDeviceThere(code)) {
+        return NotFoundMessage(device);
+    }
+    return CantOpenMessage(device, code, SystemErrorText(code));
 }
 
 }  // namespace vacomm

@@ -7,18 +7,26 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vacomm {
 
-// What one attempt to hand bytes to the device did.
-struct WriteResult {
-    std::size_t taken = 0;  // bytes the device accepted; 0 when its buffer is full
-    bool gone = false;      // the device failed for good (hang-up, adapter removed)
+// Why a device failed for good (hang-up, adapter removed, a write that never finished), as the
+// system says it: its error code and its text for that code.
+struct DeviceFailure {
+    int code = 0;
+    std::string text;
+
+    bool operator==(const DeviceFailure&) const = default;
 };
 
-enum class WaitResult { Writable, TimedOut, Gone };
+// What one attempt to hand bytes to the device did.
+struct WriteResult {
+    std::size_t taken = 0;                 // bytes the device accepted; 0 when its buffer is full
+    std::optional<DeviceFailure> failure;  // set when the device failed; no later write can work
+};
 
 class SerialDevice {
 public:
@@ -27,8 +35,9 @@ public:
     // One write of the bytes; never blocks. May take only a part of them.
     virtual WriteResult Write(std::string_view bytes) = 0;
 
-    // Waits at most timeout for room in the device's buffer.
-    virtual WaitResult WaitWritable(std::chrono::milliseconds timeout) = 0;
+    // Waits at most timeout for room in the device's buffer. Returns the failure when the
+    // device failed meanwhile (a hang-up seen while waiting), nothing otherwise.
+    virtual std::optional<DeviceFailure> WaitWritable(std::chrono::milliseconds timeout) = 0;
 
     // Drops what the line has not taken yet, gives up the exclusive use and closes; never
     // waits on the line. Later calls do nothing.
@@ -39,5 +48,9 @@ public:
 // no parity, 1 stop bit, raw, no flow control, DTR and RTS off, reads return at once. Throws
 // EVaCommError with the system's error code and text; nothing stays open then.
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path);
+
+// The failure that stands for a frame the device did not take within its bound: the system's
+// "timed out" code and text.
+DeviceFailure WriteTimedOut();
 
 }  // namespace vacomm

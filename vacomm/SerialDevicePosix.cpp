@@ -1,16 +1,15 @@
 // The termios backend of the serial component.
+#include "SerialDevicePosix.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "Messages.h"
-#include "SerialDevice.h"
 #include "VaComm.h"
 
 namespace vacomm {
@@ -24,18 +23,38 @@ namespace {
     return text;
 }
 
-std::string SystemErrorText(int error) {
-    char buffer[256] = "";
-    return ErrorText(strerror_r(error, buffer, sizeof buffer), buffer);
+DeviceFailure Failure(int error) {
+    return {error, SystemErrorText(error)};
 }
 
-[[noreturn]] void ThrowCantOpen(const std::string& path, int error) {
-    throw EVaCommError(CantOpenMessage(path, error, SystemErrorText(error)));
+[[noreturn]] void ThrowOpenFailure(const std::string& path, int error) {
+    throw EVaCommError(OpenFailureMessage(path, error));
 }
 
 [[noreturn]] void ThrowSettingRefused(int error) {
     throw EVaCommError(DcbMessage(error, SystemErrorText(error)));
 }
+
+class RealCalls final : public PosixCalls {
+public:
+    int Open(const char* path, int flags) override { return ::open(path, flags); }
+    int Flock(int fd, int operation) override { return ::flock(fd, operation); }
+    int Ioctl(int fd, unsigned long request, int* argument) override {
+        return ::ioctl(fd, request, argument);
+    }
+    int TcGetAttr(int fd, termios* settings) override { return ::tcgetattr(fd, settings); }
+    int TcSetAttr(int fd, int when, const termios* settings) override {
+        return ::tcsetattr(fd, when, settings);
+    }
+    int TcFlush(int fd, int queue) override { return ::tcflush(fd, queue); }
+    ssize_t Write(int fd, const void* bytes, std::size_t count) override {
+        return ::write(fd, bytes, count);
+    }
+    int Poll(pollfd* entries, nfds_t count, int timeoutMs) override {
+        return ::poll(entries, count, timeoutMs);
+    }
+    int Close(int fd) override { return ::close(fd); }
+};
 
 // The flags of each field that the line settings decide; the rest is left to the driver.
 constexpr tcflag_t kControlFlags =
@@ -76,31 +95,28 @@ bool SameLineSettings(const termios& a, const termios& b) {
 
 class PosixSerialDevice final : public SerialDevice {
 public:
-    PosixSerialDevice() = default;
+    explicit PosixSerialDevice(PosixCalls& calls) : calls_(calls) {}
     ~PosixSerialDevice() override { Close(); }
     PosixSerialDevice(const PosixSerialDevice&) = delete;
     PosixSerialDevice& operator=(const PosixSerialDevice&) = delete;
 
     // On failure it throws; the destructor then undoes what was done.
     void Open(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        fd_ = calls_.Open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
             const int error = errno;
-            if (error == ENOENT) {
-                throw EVaCommError(NotFoundMessage(path));
-            }
-            ThrowCantOpen(path, error);
+            ThrowOpenFailure(path, error);
         }
         // The lock first: it also holds against a second opener running as root, whom
         // exclusive mode lets through.
-        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (calls_.Flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            ThrowCantOpen(path, error == EWOULDBLOCK ? EBUSY : error);
+            ThrowOpenFailure(path, error == EWOULDBLOCK ? EBUSY : error);
         }
         locked_ = true;
-        if (::ioctl(fd_, TIOCEXCL) != 0) {
+        if (calls_.Ioctl(fd_, TIOCEXCL, nullptr) != 0) {
             const int error = errno;
-            ThrowCantOpen(path, error);
+            ThrowOpenFailure(path, error);
         }
         exclusive_ = true;
 
@@ -114,36 +130,41 @@ public:
 
     WriteResult Write(std::string_view bytes) override {
         for (;;) {
-            const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+            const ssize_t written = calls_.Write(fd_, bytes.data(), bytes.size());
             if (written >= 0) {
-                return {static_cast<std::size_t>(written), false};
+                return {static_cast<std::size_t>(written), std::nullopt};
             }
             const int error = errno;
             if (error == EINTR) {
                 continue;
             }
             if (error == EAGAIN || error == EWOULDBLOCK) {
-                return {0, false};
+                return {0, std::nullopt};
             }
             // EIO, ENXIO (hang-up, adapter removed) and anything else: no later write can
             // do better.
-            return {0, true};
+            return {0, Failure(error)};
         }
     }
 
-    WaitResult WaitWritable(std::chrono::milliseconds timeout) override {
+    std::optional<DeviceFailure> WaitWritable(std::chrono::milliseconds timeout) override {
         pollfd entry{fd_, POLLOUT, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(timeout.count()));
+        const int ready = calls_.Poll(&entry, 1, static_cast<int>(timeout.count()));
         if (ready < 0) {
-            return errno == EINTR ? WaitResult::TimedOut : WaitResult::Gone;
+            const int error = errno;
+            return error == EINTR ? std::nullopt : std::optional(Failure(error));
         }
         if (ready == 0) {
-            return WaitResult::TimedOut;
+            return std::nullopt;
         }
-        if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            return WaitResult::Gone;
+        // A hang-up carries no code of its own: a write now would fail with EIO.
+        if ((entry.revents & (POLLHUP | POLLERR)) != 0) {
+            return Failure(EIO);
         }
-        return WaitResult::Writable;
+        if ((entry.revents & POLLNVAL) != 0) {
+            return Failure(EBADF);
+        }
+        return std::nullopt;
     }
 
     void Close() noexcept override {
@@ -155,14 +176,14 @@ public:
         if (exclusive_) {
             // Whatever the line has not taken by now is stuck; without the flush the last
             // close would wait for it (up to the driver's closing wait of 30 s).
-            ::tcflush(fd_, TCOFLUSH);
+            calls_.TcFlush(fd_, TCOFLUSH);
             // Exclusive mode outlives the descriptor on some devices.
-            ::ioctl(fd_, TIOCNXCL);
+            calls_.Ioctl(fd_, TIOCNXCL, nullptr);
         }
         if (locked_) {
-            ::flock(fd_, LOCK_UN);
+            calls_.Flock(fd_, LOCK_UN);
         }
-        ::close(fd_);
+        calls_.Close(fd_);
         fd_ = -1;
         locked_ = false;
         exclusive_ = false;
@@ -171,7 +192,7 @@ public:
 private:
     void ClearModemLines() {
         int lines = TIOCM_DTR | TIOCM_RTS;
-        if (::ioctl(fd_, TIOCMBIC, &lines) != 0) {
+        if (calls_.Ioctl(fd_, TIOCMBIC, &lines) != 0) {
             const int error = errno;
             // A device without modem lines (a pseudo-terminal) answers so.
             if (error != ENOTTY && error != EINVAL) {
@@ -182,18 +203,18 @@ private:
 
     void ApplyLineSettings() {
         termios current{};
-        if (::tcgetattr(fd_, &current) != 0) {
+        if (calls_.TcGetAttr(fd_, &current) != 0) {
             const int error = errno;
             ThrowSettingRefused(error);
         }
         const termios wanted = LineSettings(current);
-        if (::tcsetattr(fd_, TCSANOW, &wanted) != 0) {
+        if (calls_.TcSetAttr(fd_, TCSANOW, &wanted) != 0) {
             const int error = errno;
             ThrowSettingRefused(error);
         }
         // tcsetattr succeeds when any one of the changes was made: read back what holds.
         termios applied{};
-        if (::tcgetattr(fd_, &applied) != 0) {
+        if (calls_.TcGetAttr(fd_, &applied) != 0) {
             const int error = errno;
             ThrowSettingRefused(error);
         }
@@ -202,6 +223,7 @@ private:
         }
     }
 
+    PosixCalls& calls_;
     int fd_ = -1;
     bool locked_ = false;
     bool exclusive_ = false;
@@ -209,10 +231,43 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path) {
-    auto device = std::make_unique<PosixSerialDevice>();
+std::string SystemErrorText(int error) {
+    char buffer[256] = "";
+    return ErrorText(strerror_r(error, buffer, sizeof buffer), buffer);
+}
+
+bool NoDeviceThere(int error) {
+    switch (error) {
+        // No such file or folder; a port entry with no hardware behind it (/dev/ttyS<n> answers
+        // EIO); an adapter that went away.
+        case ENOENT:
+        case ENOTDIR:
+        case ENXIO:
+        case ENODEV:
+        case EIO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+PosixCalls& SystemCalls() {
+    static RealCalls calls;
+    return calls;
+}
+
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, PosixCalls& calls) {
+    auto device = std::make_unique<PosixSerialDevice>(calls);
     device->Open(path);
     return device;
+}
+
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path) {
+    return OpenSerialDevice(path, SystemCalls());
+}
+
+DeviceFailure WriteTimedOut() {
+    return Failure(ETIMEDOUT);
 }
 
 }  // namespace vacomm

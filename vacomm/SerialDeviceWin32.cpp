@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,9 +65,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How much longer than its line time a write may stay with the driver. An unplugged USB adapter
-// may leave a write pending for ever; past this the device counts as gone.
-constexpr std::chrono::milliseconds kCompletionSlack{2000};
 // How long Close waits for the driver to give back a cancelled write. Cancelling does not wait
 // for the line; only a broken driver takes longer.
 constexpr DWORD kCancelWaitMs = 500;
@@ -89,29 +87,19 @@ std::string Narrow(const wchar_t* text, int size) {
     return narrow;
 }
 
-// The system's text for an error code, as FormatMessage gives it, without its line break.
-std::string SystemErrorText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    if (length == 0 || buffer == nullptr) {
-        return "Unknown error";
-    }
-    std::string text = Narrow(buffer, static_cast<int>(length));
-    ::LocalFree(buffer);
-    return WithoutLineBreak(std::move(text));
-}
-
 // Error codes appear as "%d" of the system's unsigned code.
 int Code(DWORD error) {
     return static_cast<int>(error);
 }
 
+DeviceFailure Failure(DWORD error) {
+    return {Code(error), SystemErrorText(Code(error))};
+}
+
 // Throws the message of a failed step with the error of the call that just failed.
 [[noreturn]] void ThrowLastError(std::string (*message)(int, const std::string&)) {
-    const DWORD error = ::GetLastError();
-    throw EVaCommError(message(Code(error), SystemErrorText(error)));
+    const int error = Code(::GetLastError());
+    throw EVaCommError(message(error, SystemErrorText(error)));
 }
 
 class Win32SerialDevice final : public SerialDevice {
@@ -127,11 +115,7 @@ public:
                                 0,  // no sharing: the port is ours alone
                                 nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-                throw EVaCommError(NotFoundMessage(path));
-            }
-            throw EVaCommError(CantOpenMessage(path, Code(error), SystemErrorText(error)));
+            throw EVaCommError(OpenFailureMessage(path, Code(::GetLastError())));
         }
         if (!::SetupComm(handle_, kDriverInQueue, kDriverOutQueue)) {
             ThrowLastError(BuffersMessage);
@@ -160,60 +144,54 @@ public:
     // it is with the driver, the next frame waits (nothing taken).
     WriteResult Write(std::string_view bytes) override {
         if (pending_) {
-            switch (Finish(0)) {
-                case Progress::Pending:
-                    return {0, Overdue()};
-                case Progress::Failed:
-                    return {0, true};
-                case Progress::Done:
-                    break;
+            if (std::optional<DeviceFailure> failure = Finish(0)) {
+                return {0, std::move(failure)};
+            }
+            if (pending_) {
+                return {0, std::nullopt};
             }
         }
         auto write = std::make_unique<PendingWrite>();
         write->bytes.assign(bytes);
         write->overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (write->overlapped.hEvent == nullptr) {
-            return {0, true};
+            return {0, Failure(::GetLastError())};
         }
-        write->deadline = Clock::now() + LineTime(bytes.size()) + kCompletionSlack;
+        write->deadline = Clock::now() + LineTime(bytes.size()) + kStuckWrite;
         if (!::WriteFile(handle_, write->bytes.data(), static_cast<DWORD>(write->bytes.size()),
-                         nullptr, &write->overlapped) &&
-            ::GetLastError() != ERROR_IO_PENDING) {
-            // Refused at once: an unplugged adapter, a line that hung up. No later write can do
-            // better.
-            return {0, true};
+                         nullptr, &write->overlapped)) {
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_IO_PENDING) {
+                // Refused at once: an unplugged adapter, a line that hung up. No later write
+                // can do better.
+                return {0, Failure(error)};
+            }
         }
         pending_ = std::move(write);
-        return {bytes.size(), false};
+        return {bytes.size(), std::nullopt};
     }
 
-    // Waits for the driver to finish the write it has; a write past its bound is a device
-    // that is gone.
-    WaitResult WaitWritable(std::chrono::milliseconds timeout) override {
+    // Waits for the driver to finish the write it has.
+    std::optional<DeviceFailure> WaitWritable(std::chrono::milliseconds timeout) override {
         if (!pending_) {
-            return WaitResult::Writable;
+            return std::nullopt;
         }
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(pending_->deadline - Clock::now());
         const auto wait = std::max(std::min(timeout, left), std::chrono::milliseconds(0));
-        switch (Finish(static_cast<DWORD>(wait.count()))) {
-            case Progress::Done:
-                return WaitResult::Writable;
-            case Progress::Failed:
-                return WaitResult::Gone;
-            case Progress::Pending:
-                break;
-        }
-        return Overdue() ? WaitResult::Gone : WaitResult::TimedOut;
+        return Finish(static_cast<DWORD>(wait.count()));
     }
 
     void Close() noexcept override {
         if (handle_ == INVALID_HANDLE_VALUE) {
             return;
         }
+        // Drops what the line has not taken, as tcflush does on POSIX: a close must not wait
+        // for it.
+        ::PurgeComm(handle_, PURGE_TXABORT | PURGE_TXCLEAR);
         if (pending_) {
-            // Drops what the line has not taken. The driver gives a cancelled write back at
-            // once; until it has, the write's OVERLAPPED and bytes are the driver's.
+            // The driver gives a cancelled write back at once; until it has, the write's
+            // OVERLAPPED and bytes are the driver's.
             ::CancelIoEx(handle_, &pending_->overlapped);
             if (::WaitForSingleObject(pending_->overlapped.hEvent, kCancelWaitMs) !=
                 WAIT_OBJECT_0) {
@@ -243,23 +221,31 @@ private:
         Clock::time_point deadline{};
     };
 
-    enum class Progress { Done, Pending, Failed };
-
-    // Waits up to waitMs for the pending write to end.
-    Progress Finish(DWORD waitMs) {
+    // Waits up to waitMs for the write the driver has to end; pending_ is empty once it has.
+    // Returns the failure of a write that ended badly or stays with the driver past its bound
+    // (an unplugged USB adapter may keep it for ever).
+    std::optional<DeviceFailure> Finish(DWORD waitMs) {
         if (::WaitForSingleObject(pending_->overlapped.hEvent, waitMs) != WAIT_OBJECT_0) {
-            return Progress::Pending;
+            if (Clock::now() >= pending_->deadline) {
+                return WriteTimedOut();
+            }
+            return std::nullopt;
         }
         DWORD written = 0;
         const BOOL ended = ::GetOverlappedResult(handle_, &pending_->overlapped, &written, FALSE);
-        // Without a write time-out a write ends with all its bytes or with an error; a short
-        // one is a device that failed as well.
-        const bool whole = ended && written == pending_->bytes.size();
+        const DWORD error = ended ? ERROR_SUCCESS : ::GetLastError();
+        const bool whole = written == pending_->bytes.size();
         pending_.reset();
-        return whole ? Progress::Done : Progress::Failed;
+        if (!ended) {
+            return Failure(error);
+        }
+        // Without a write time-out a write ends with all its bytes; a short one is what a
+        // time-out does.
+        if (!whole) {
+            return WriteTimedOut();
+        }
+        return std::nullopt;
     }
-
-    bool Overdue() const { return Clock::now() >= pending_->deadline; }
 
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     std::unique_ptr<PendingWrite> pending_;
@@ -267,10 +253,32 @@ private:
 
 }  // namespace
 
+std::string SystemErrorText(int code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    if (length == 0 || buffer == nullptr) {
+        return "Unknown error";
+    }
+    std::string text = Narrow(buffer, static_cast<int>(length));
+    ::LocalFree(buffer);
+    return WithoutLineBreak(std::move(text));
+}
+
+bool NoDeviceThere(int code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path) {
     auto device = std::make_unique<Win32SerialDevice>();
     device->Open(path);
     return device;
+}
+
+// What the system answers for an I/O request that timed out.
+DeviceFailure WriteTimedOut() {
+    return Failure(ERROR_SEM_TIMEOUT);
 }
 
 }  // namespace vacomm

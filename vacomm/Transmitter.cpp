@@ -36,12 +36,12 @@ void Transmitter::Write(std::string frame) {
     }
     std::unique_lock lock(mutex_);
     const bool room = room_.wait_until(lock, Clock::now() + kRoomWait, [&] {
-        return failed_ || closing_ || queuedBytes_ + frame.size() <= kQueueBytes;
+        return failure_ || closing_ || queuedBytes_ + frame.size() <= kQueueBytes;
     });
     if (!room) {
         throw EVaCommError(kOutputFull);
     }
-    if (failed_ || closing_) {
+    if (failure_ || closing_) {
         return;
     }
     queuedBytes_ += frame.size();
@@ -50,7 +50,7 @@ void Transmitter::Write(std::string frame) {
     work_.notify_one();
 }
 
-void Transmitter::Close() noexcept {
+void Transmitter::StartClose() noexcept {
     {
         std::lock_guard lock(mutex_);
         if (closing_) {
@@ -61,54 +61,66 @@ void Transmitter::Close() noexcept {
     }
     work_.notify_all();
     room_.notify_all();
-    writer_.join();
-    // The device drops what the line has not taken when it closes: give the last frame its
-    // line time first.
-    if (!failed_) {
-        std::this_thread::sleep_until(std::min(lineQuietAt_, closeDeadline_));
+}
+
+void Transmitter::Close() noexcept {
+    StartClose();
+    if (writer_.joinable()) {
+        writer_.join();
+    }
+}
+
+std::optional<DeviceFailure> Transmitter::Failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+void Transmitter::Run() {
+    if (SendUntilClosed()) {
+        // The device drops what the line has not taken when it closes: give the last frame
+        // its line time first.
+        std::this_thread::sleep_until(std::min(lineFree_, CloseDeadline()));
     }
     device_->Close();
 }
 
-void Transmitter::Run() {
+// Hands the queued frames to the device until closing began and nothing is left to send
+// (true), or until the device failed (false).
+bool Transmitter::SendUntilClosed() {
     Clock::time_point nextStart{};  // the end of the last frame on the line plus the pause
     for (;;) {
         std::unique_lock lock(mutex_);
         work_.wait(lock, [&] { return !frames_.empty() || closing_; });
         if (frames_.empty()) {
-            return;
+            return true;
         }
-        // Keep the pause even when frames are waiting. Close shortens it only when the
+        // Keep the pause even when frames are waiting. Closing shortens it only when the
         // frame could not start before its deadline anyway.
         const auto tooLate = [&] {
             return closing_ && std::max(Clock::now(), nextStart) > closeDeadline_;
         };
         if (work_.wait_until(lock, nextStart, tooLate)) {
-            frames_.clear();
-            queuedBytes_ = 0;
-            return;
+            DropQueued();
+            return true;
         }
         const std::string frame = std::move(frames_.front());
         frames_.pop_front();
         lock.unlock();
 
         const Outcome outcome = Send(frame);
-        const Clock::time_point handedOver = Clock::now();
-        lineQuietAt_ = handedOver + LineTime(frame.size()) + kMinFramePause;
-        nextStart = lineQuietAt_;
+        lineFree_ = Clock::now() + LineTime(frame.size());
+        nextStart = lineFree_ + kMinFramePause;
 
         lock.lock();
         queuedBytes_ -= frame.size();
         if (outcome != Outcome::Sent) {
-            // A failed device is noticed once: nothing more is sent, later frames are dropped.
-            failed_ = outcome == Outcome::Failed;
-            frames_.clear();
-            queuedBytes_ = 0;
+            // Noticed once: nothing more is sent; a frame handed over before is not retried.
+            DropQueued();
         }
         lock.unlock();
         room_.notify_all();
         if (outcome != Outcome::Sent) {
-            return;
+            return outcome == Outcome::GaveUp;
         }
     }
 }
@@ -117,28 +129,48 @@ void Transmitter::Run() {
 // follows as soon as it has room, before any other frame.
 Transmitter::Outcome Transmitter::Send(const std::string& frame) {
     const std::string_view bytes(frame);
+    const Clock::time_point stuckAt = Clock::now() + LineTime(bytes.size()) + kStuckWrite;
     std::size_t done = 0;
     for (;;) {
         const WriteResult result = device_->Write(bytes.substr(done));
-        if (result.gone) {
-            return Outcome::Failed;
+        if (result.failure) {
+            return Fail(*result.failure);
         }
         done += std::min(result.taken, bytes.size() - done);
         if (done == bytes.size()) {
             return Outcome::Sent;
         }
+        if (Clock::now() > stuckAt) {
+            return Fail(WriteTimedOut());
+        }
         if (PastCloseDeadline()) {
             return Outcome::GaveUp;
         }
-        if (device_->WaitWritable(kWritableWait) == WaitResult::Gone) {
-            return Outcome::Failed;
+        if (std::optional<DeviceFailure> failure = device_->WaitWritable(kWritableWait)) {
+            return Fail(std::move(*failure));
         }
     }
 }
 
-bool Transmitter::PastCloseDeadline() {
+Transmitter::Outcome Transmitter::Fail(DeviceFailure failure) {
+    std::lock_guard lock(mutex_);
+    failure_ = std::move(failure);
+    return Outcome::Failed;
+}
+
+void Transmitter::DropQueued() {
+    frames_.clear();
+    queuedBytes_ = 0;
+}
+
+bool Transmitter::PastCloseDeadline() const {
     std::lock_guard lock(mutex_);
     return closing_ && Clock::now() > closeDeadline_;
+}
+
+Transmitter::Clock::time_point Transmitter::CloseDeadline() const {
+    std::lock_guard lock(mutex_);
+    return closeDeadline_;
 }
 
 }  // namespace vacomm

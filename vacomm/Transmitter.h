@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -22,9 +23,12 @@ constexpr std::chrono::milliseconds kRoomWait{1000};
 // Silence between the end of one frame on the line and the start of the next: the sign tells
 // frames apart by it alone.
 constexpr std::chrono::milliseconds kMinFramePause{20};
-// How long Close goes on handing queued frames to the device.
+// How long the writer goes on handing queued frames to the device once closing began.
 constexpr std::chrono::milliseconds kCloseWait{1000};
-// One wait for room in the device's buffer, between looks at the close deadline.
+// How long past its line time a frame may take to be handed over before the device counts as
+// failed: without flow control a working line always takes it.
+constexpr std::chrono::milliseconds kStuckWrite{1000};
+// One wait for room in the device's buffer, between looks at the bounds above.
 constexpr std::chrono::milliseconds kWritableWait{20};
 
 // Time the line takes for a frame: 9600 baud, 10 bits a byte (start, 8 data, stop).
@@ -40,35 +44,47 @@ public:
 
     // Queues the frame and returns. Throws EVaCommError when the queue has had no room for it
     // for kRoomWait, or at once for a frame longer than the whole queue. Empty frames and
-    // frames after the device failed or after Close are dropped.
+    // frames after the device failed or after closing began are dropped.
     void Write(std::string frame);
 
-    // Goes on handing queued frames to the device for at most kCloseWait, drops the rest,
-    // waits for the line to take the last frame (within the same bound) and closes the
-    // device. Later calls do nothing.
+    // Takes no more frames and returns at once. The writer thread goes on handing the queued
+    // frames to the device for at most kCloseWait, drops the rest, gives the line the last
+    // frame's time (within the same bound) and closes the device. Later calls do nothing.
+    void StartClose() noexcept;
+
+    // StartClose, then waits until the writer thread has closed the device and ended: at most
+    // about kCloseWait. Called by the owner's thread only.
     void Close() noexcept;
+
+    // The device's failure, once the writer has met one: the frame it was handing over and
+    // every later one are dropped, nothing more is sent and the device is closed at once.
+    std::optional<DeviceFailure> Failure() const;
 
 private:
     using Clock = std::chrono::steady_clock;
     enum class Outcome { Sent, Failed, GaveUp };
 
     void Run();
+    bool SendUntilClosed();
     Outcome Send(const std::string& frame);
-    bool PastCloseDeadline();
+    Outcome Fail(DeviceFailure failure);
+    void DropQueued();  // under mutex_
+    bool PastCloseDeadline() const;
+    Clock::time_point CloseDeadline() const;
 
     std::unique_ptr<SerialDevice> device_;
 
-    std::mutex mutex_;
-    std::condition_variable work_;  // to the writer: a frame is queued, or Close began
+    mutable std::mutex mutex_;
+    std::condition_variable work_;  // to the writer: a frame is queued, or closing began
     std::condition_variable room_;  // to writers: bytes left the queue, or nothing will
     std::deque<std::string> frames_;
     std::size_t queuedBytes_ = 0;
     bool closing_ = false;
-    bool failed_ = false;  // the device failed; nothing more goes to it
+    std::optional<DeviceFailure> failure_;  // nothing more goes to the device
     Clock::time_point closeDeadline_{};
 
-    // The writer's own; Close reads it after joining.
-    Clock::time_point lineQuietAt_{};
+    // The writer's own: when the line has sent the last frame handed over.
+    Clock::time_point lineFree_{};
 
     std::thread writer_;  // last: starts when everything else is in place
 };

@@ -1,7 +1,9 @@
 #include "VaComm.h"
 
+#include <utility>
+
 #include "DevicePath.h"
-#include "SerialDevice.h"
+#include "Messages.h"
 #include "Transmitter.h"
 
 class TVaComm::Port : public vacomm::Transmitter {
@@ -9,38 +11,66 @@ public:
     using Transmitter::Transmitter;
 };
 
-TVaComm::TVaComm() = default;
+TVaComm::TVaComm()
+    : TVaComm([](const std::string& path) { return vacomm::OpenSerialDevice(path); }) {}
+
+TVaComm::TVaComm(DeviceOpener openDevice) : openDevice_(std::move(openDevice)) {}
 
 TVaComm::~TVaComm() {
     Close();
+    WaitClosed();
 }
 
 void TVaComm::Open() {
     if (port_) {
         return;
     }
+    // The previous port may still hold the device while its last frame goes out.
+    closing_.reset();
     const std::optional<std::string> path = vacomm::DevicePathForPort(portNum_);
     if (!path) {
-        throw EVaCommError("Specified device not found (" + vacomm::PortName(portNum_) + ").");
+        throw EVaCommError(vacomm::NotFoundMessage(vacomm::PortName(portNum_)));
     }
-    port_ = std::make_unique<Port>(vacomm::OpenSerialDevice(*path));
+    port_ = std::make_unique<Port>(openDevice_(*path));
+    path_ = *path;
 }
 
 void TVaComm::WriteText(const std::string& frame) {
     if (!port_) {
         throw EVaCommError("Port is not open.");
     }
+    if (std::optional<EVaCommError> failure = Failure()) {
+        throw *failure;
+    }
     port_->Write(frame);
 }
 
-void TVaComm::Close() {
+void TVaComm::Close() noexcept {
     if (!port_) {
         return;
     }
-    const std::unique_ptr<Port> port = std::move(port_);
-    port->Close();
+    port_->StartClose();
+    closing_ = std::move(port_);
+}
+
+void TVaComm::WaitClosed() noexcept {
+    if (closing_) {
+        closing_->Close();
+    }
 }
 
 bool TVaComm::Active() const {
     return port_ != nullptr;
+}
+
+std::optional<EVaCommError> TVaComm::Failure() const {
+    const Port* port = port_ ? port_.get() : closing_.get();
+    if (port == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<vacomm::DeviceFailure> failure = port->Failure();
+    if (!failure) {
+        return std::nullopt;
+    }
+    return EVaCommError(vacomm::DeviceFailedMessage(path_, failure->code, failure->text));
 }

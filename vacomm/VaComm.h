@@ -1,11 +1,22 @@
 // Unit VaComm: the serial port component. It owns the port handle and a writer thread; the
 // caller hands it frames and never waits for transmission. No Qt inside. Its methods are
 // called from one thread; the writer thread is its own.
+//
+// A device that fails while frames go out (hang-up, adapter removed, a frame the device does
+// not take within a second past its line time) is noticed once, on the writer thread: the frame
+// being handed over and all later ones are dropped, frames handed over before are not sent
+// again, and the device is closed. The caller learns of it as an EVaCommError
+// "Device failed: <path> (Error <code>, <text>)" with the system's code and text: WriteText
+// raises it at its next call, and Failure() holds it, also after Close, for the frames that
+// were still going out when the caller closed.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "SerialDevice.h"
 #include "SysUtils.h"
 
 // Errors of the serial component.
@@ -16,8 +27,14 @@ public:
 
 class TVaComm {
 public:
+    // How Open reaches the device at a path: by default this system's backend
+    // (vacomm::OpenSerialDevice); a test may hand in a device of its own.
+    using DeviceOpener =
+        std::function<std::unique_ptr<vacomm::SerialDevice>(const std::string& path)>;
+
     TVaComm();
-    ~TVaComm();  // closes an open port
+    explicit TVaComm(DeviceOpener openDevice);
+    ~TVaComm();  // Close, then WaitClosed: no thread outlives the component
     TVaComm(const TVaComm&) = delete;
     TVaComm& operator=(const TVaComm&) = delete;
 
@@ -26,28 +43,45 @@ public:
     int PortNum() const { return portNum_; }
 
     // Opens the port's device exclusively and applies the line settings (9600 8N1 raw, no flow
-    // control, DTR and RTS off). Throws EVaCommError and leaves the port closed on failure.
-    // Port numbers below 1 have no device ("Specified device not found (COM0)."). Does nothing
-    // on an open port.
+    // control, DTR and RTS off). Throws EVaCommError and leaves the port closed on failure:
+    // "Specified device not found (<path>)." when nothing is there (port numbers below 1 have
+    // no device: "Specified device not found (COM0)."), "Can't open specified device <path>
+    // (Error <code>, <text>)" when it is there but refused. Waits first for this component's
+    // previous close to finish (WaitClosed), and forgets that port's failure. Does nothing on
+    // an open port.
     void Open();
 
     // Queues the frame's bytes for transmission and returns at once. Each frame reaches the
     // device in one write of its own, with a silence before the next one. Throws EVaCommError
     // "Output buffer is full. Please check comm status." if the 2048-byte queue has no room
-    // for 1000 ms (at once for a frame longer than 2048 bytes), and "Port is not open." on a
-    // closed port. Once the device has failed (hang-up, adapter removed) frames are dropped
-    // without an error until Close. An empty frame does nothing.
+    // for 1000 ms (at once for a frame longer than 2048 bytes), "Port is not open." on a
+    // closed port, and Failure() once the device has failed (the frame is not sent). An empty
+    // frame does nothing.
     void WriteText(const std::string& frame);
 
-    // Hands what is still queued to the device, for at most about a second, then closes it.
-    // Never throws. Does nothing on a closed port.
-    void Close();
+    // Ends the use of the port and returns at once. The writer thread goes on handing the
+    // frames still queued to the device for at most about a second, gives the line the last
+    // frame's time and closes the device. Never throws. Does nothing on a closed port.
+    void Close() noexcept;
+
+    // Waits until the port closed by Close has finished: its frames handed over or dropped,
+    // the device closed. At most about a second (plus one wait of the device); at once when
+    // nothing is finishing. After it Failure() is final for that port.
+    void WaitClosed() noexcept;
 
     // True from a successful Open to Close, also after the device has failed.
     bool Active() const;
 
+    // The failure of the device of the last Open, if one has been seen so far: from a
+    // successful Open until the next Open, so also after Close. It can still appear after
+    // Close while the last frames go out; after WaitClosed it is final.
+    std::optional<EVaCommError> Failure() const;
+
 private:
-    class Port;  // the open port: device, queue and writer thread
+    class Port;  // the port: device, queue and writer thread
     int portNum_ = 1;
-    std::unique_ptr<Port> port_;
+    DeviceOpener openDevice_;
+    std::string path_;               // the device of the last successful Open
+    std::unique_ptr<Port> port_;     // open
+    std::unique_ptr<Port> closing_;  // closed, finishing on its writer thread
 };

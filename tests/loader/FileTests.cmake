@@ -8,5 +8,5 @@ add_executable(loader_file_tests
 # The pseudo-terminal that stands for the sign while an upload runs behind the About box.
 target_include_directories(loader_file_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/serial)
 target_link_libraries(loader_file_tests PRIVATE loaderui vcl_test_main)
-gtest_discover_tests(loader_file_tests TEST_PREFIX "loader." NO_PRETTY_VALUES
+quillon_discover_tests(loader_file_tests TEST_PREFIX "loader." NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,41 +26,51 @@ const std::string kText = "\xCF\xF0\xE8\xE2\xE5\xF2\r\n";
 constexpr int kTextLength = 8;
 
 // The frames as the sign saw them: the arrivals cut at every silence of kFrameGap. A
-// pseudo-terminal hands bytes to its reader from a kernel worker, and when that worker runs late
-// it delivers two frames written a tick apart as one chunk. Such a chunk is taken as its frames
-// only if it is exactly the next expected ones and came at least kLateDelivery per extra frame
-// after the chunk before it: frames that left the loader together, in one tick, come about one
-// tick after it.
+// pseudo-terminal hands bytes to its reader from a kernel worker, and when that worker or the
+// reading thread runs late it delivers two frames written a tick apart as one chunk: on a busy
+// machine several times per upload, and the silences seen here then say nothing about when the
+// frames were written. The component keeps a longer silence than kFrameGap between any two
+// frames it writes, so a chunk that is exactly the next expected frames is taken as those
+// frames. When they were sent is checked against the ticks instead: FirstFrameBeforeItsTick.
 std::vector<std::string> ReceivedFrames(const std::vector<Arrival>& arrivals,
                                         const std::vector<std::string>& expected) {
-    constexpr auto kTick = 30ms;
-    constexpr auto kLateDelivery = kTick + 10ms;
     std::vector<std::string> received;
-    std::chrono::steady_clock::time_point previousStart{};
-    for (std::size_t i = 0; i < arrivals.size();) {
-        const auto start = arrivals[i].at;
-        std::string burst = arrivals[i].bytes;
-        for (++i; i < arrivals.size() && arrivals[i].at - arrivals[i - 1].at < kFrameGap; ++i) {
-            burst += arrivals[i].bytes;
-        }
+    for (const std::string& burst : Bursts(arrivals, kFrameGap)) {
         std::size_t next = received.size();
         std::string joined;
         while (next < expected.size() && joined.size() < burst.size()) {
             joined += expected[next++];
         }
-        const std::size_t frames = next - received.size();
-        const bool lateDelivery =
-            frames > 1 && joined == burst && !received.empty() &&
-            start - previousStart >= kTick * static_cast<int>(frames - 2) + kLateDelivery;
-        if (lateDelivery) {
+        if (next - received.size() > 1 && joined == burst) {
             received.insert(received.end(), expected.begin() + static_cast<long>(received.size()),
                             expected.begin() + static_cast<long>(next));
         } else {
             received.push_back(burst);
         }
-        previousStart = start;
     }
     return received;
+}
+
+// The number (from 1) of the first frame that the sign began to read before the tick that
+// should send it had started, or 0 if none did. However late the machine delivers, a frame's
+// bytes are never read before its tick: a frame sent a tick early shows here even under load.
+std::size_t FirstFrameBeforeItsTick(
+    const std::vector<Arrival>& arrivals, const std::vector<std::string>& expected,
+    const std::vector<std::chrono::steady_clock::time_point>& ticks) {
+    std::size_t frame = 0;
+    std::size_t taken = 0;  // bytes of that frame read so far
+    for (const Arrival& arrival : arrivals) {
+        for (std::size_t i = 0; i < arrival.bytes.size() && frame < expected.size(); ++i) {
+            if (taken == 0 && (frame >= ticks.size() || arrival.at < ticks[frame])) {
+                return frame + 1;
+            }
+            if (++taken == expected[frame].size()) {
+                ++frame;
+                taken = 0;
+            }
+        }
+    }
+    return 0;
 }
 
 std::vector<std::string> ExpectedFrames(std::vector<std::string> header, int total) {
@@ -107,10 +120,11 @@ protected:
     }
 
     // Waits, with the window's loop running, until the sign has received at least count bytes.
-    std::vector<Arrival> WaitForSent(std::size_t count) {
-        (void)QTest::qWaitFor([&] { return Joined(pty_.WaitForBytes(0)).size() >= count; },
+    std::vector<Arrival> WaitForSent(std::size_t count) { return WaitForSent(pty_, count); }
+    static std::vector<Arrival> WaitForSent(Pty& sign, std::size_t count) {
+        (void)QTest::qWaitFor([&] { return Joined(sign.WaitForBytes(0)).size() >= count; },
                               kUploadGiveUpMs);
-        return pty_.WaitForBytes(0);
+        return sign.WaitForBytes(0);
     }
 
     void PressLoadText() { QTest::mouseClick(form_->BitBtn2, Qt::LeftButton); }
@@ -135,8 +149,10 @@ TEST_P(FullUpload, SendsEveryFrameOnItsOwnTickAndGivesTheWindowBack) {
     // What the window shows after each tick, recorded by the tick itself.
     std::vector<std::string> progress;
     std::vector<std::string> echoed;
+    std::vector<std::chrono::steady_clock::time_point> tickStarts;
     const TNotifyEvent tick = form_->Timer2->OnTimer;
     form_->Timer2->OnTimer = [&] {
+        tickStarts.push_back(std::chrono::steady_clock::now());
         tick();
         progress.push_back(form_->Label5->Caption());
         if (form_->Label3 != nullptr) {
@@ -161,6 +177,7 @@ TEST_P(FullUpload, SendsEveryFrameOnItsOwnTickAndGivesTheWindowBack) {
     }
     const std::vector<Arrival> arrivals = WaitForSent(bytes);
     EXPECT_EQ(ReceivedFrames(arrivals, expected), expected);
+    EXPECT_EQ(FirstFrameBeforeItsTick(arrivals, expected, tickStarts), 0u);
 
     ASSERT_EQ(progress.size(), static_cast<std::size_t>(c.frameTotal));
     const std::string prefix = c.prefix;
@@ -257,13 +274,62 @@ TEST_F(UploadStart, APortInUseIsReportedAsBusy) {
 
 class UploadRunning : public UploadFixture, public ::testing::Test {};
 
-TEST_F(UploadRunning, EndsAfterItsLastTickWhenTheSignGoesAway) {
+TEST_F(UploadRunning, ComTwoSendsEveryFrameToTheSecondPort) {
+    StartWindow(Edition::C);
+    Pty com2Sign;
+    const PortOverride com2(2, com2Sign.SlavePath());
+    form_->Edit1->SetText("2");
+    pty_.StartReading();
+    com2Sign.StartReading();
+
+    PressLoadText();
+    ASSERT_TRUE(WaitForUploadEnd());
+    const std::vector<std::string> expected = ExpectedFrames({"0", "0", "0", "8"}, 513);
+    const std::vector<Arrival> arrivals = WaitForSent(com2Sign, expected.size());
+    EXPECT_EQ(ReceivedFrames(arrivals, expected), expected);
+    EXPECT_EQ(form_->Label5->Caption(), " ");
+    ExpectIdle();
+    EXPECT_EQ(Joined(pty_.WaitForBytes(0)), "");  // nothing went to COM1
+}
+
+TEST_F(UploadRunning, ADeviceThatFailsEndsTheUploadAtOnceAndIsReported) {
     StartWindow(Edition::D);
+    int ticks = 0;
+    const TNotifyEvent tick = form_->Timer2->OnTimer;
+    form_->Timer2->OnTimer = [&] {
+        ++ticks;
+        tick();
+    };
     pty_.StartReading();
     PressLoadText();
     WaitForSent(20);
-    pty_.CloseMaster();
-    ASSERT_TRUE(WaitForUploadEnd());
+
+    // What the window shows while the error is on the screen.
+    SeenBox seen;
+    bool idleBehindTheBox = false;
+    std::string progressBehindTheBox;
+    AnswerMessageBoxLater(
+        [&](QMessageBox* box) {
+            seen.shown = true;
+            seen.text = box->text();
+            idleBehindTheBox =
+                ButtonsShown() && !form_->Timer2->Enabled() && !form_->VaComm1->Active();
+            progressBehindTheBox = form_->Label5->Caption();
+            box->button(QMessageBox::Ok)->click();
+        },
+        kUploadGiveUpMs);
+    pty_.CloseMaster();  // the sign's line hangs up
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, kUploadGiveUpMs));
+    EXPECT_EQ(seen.text.toStdString(),
+              "Device failed: " + pty_.SlavePath() + " (Error 5, Input/output error)");
+    EXPECT_TRUE(idleBehindTheBox);
+    EXPECT_EQ(progressBehindTheBox, " ");
+    // The upload ended early and stays ended.
+    EXPECT_LT(ticks, 513);
+    const int ticksAtTheError = ticks;
+    QTest::qWait(100);
+    EXPECT_EQ(ticks, ticksAtTheError);
     EXPECT_EQ(form_->Label5->Caption(), " ");
     ExpectIdle();
 }

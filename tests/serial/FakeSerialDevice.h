@@ -3,13 +3,16 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "DeviceFailurePrinter.h"
 #include "SerialDevice.h"
 
 struct DeviceLog {
@@ -44,7 +47,8 @@ class FakeSerialDevice : public vacomm::SerialDevice {
 public:
     // Called with the number of the write (from 0) and the bytes offered.
     using WritePolicy = std::function<vacomm::WriteResult(int, std::string_view)>;
-    using WaitPolicy = std::function<vacomm::WaitResult(std::chrono::milliseconds)>;
+    using WaitPolicy =
+        std::function<std::optional<vacomm::DeviceFailure>(std::chrono::milliseconds)>;
 
     FakeSerialDevice(std::shared_ptr<DeviceLog> log, WritePolicy write, WaitPolicy wait)
         : log_(std::move(log)), write_(std::move(write)), wait_(std::move(wait)) {}
@@ -61,7 +65,7 @@ public:
         return result;
     }
 
-    vacomm::WaitResult WaitWritable(std::chrono::milliseconds timeout) override {
+    std::optional<vacomm::DeviceFailure> WaitWritable(std::chrono::milliseconds timeout) override {
         {
             std::lock_guard lock(log_->mutex);
             ++log_->waits;
@@ -82,15 +86,48 @@ private:
 };
 
 inline vacomm::WriteResult TakeAll(int, std::string_view bytes) {
-    return {bytes.size(), false};
+    return {bytes.size(), std::nullopt};
 }
 
-inline vacomm::WaitResult AlwaysWritable(std::chrono::milliseconds) {
-    return vacomm::WaitResult::Writable;
+inline vacomm::WriteResult TakeNothing(int, std::string_view) {
+    return {0, std::nullopt};
+}
+
+inline std::optional<vacomm::DeviceFailure> AlwaysWritable(std::chrono::milliseconds) {
+    return std::nullopt;
 }
 
 // A device whose buffer never drains: the wait runs out every time.
-inline vacomm::WaitResult NeverWritable(std::chrono::milliseconds timeout) {
+inline std::optional<vacomm::DeviceFailure> NeverWritable(std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(timeout);
-    return vacomm::WaitResult::TimedOut;
+    return std::nullopt;
 }
+
+// What a line that hung up answers.
+inline const vacomm::DeviceFailure kHangUp{5, "Input/output error"};
+
+// Holds a device's calls until the test opens it.
+class Gate {
+public:
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    bool IsOpen() {
+        std::lock_guard lock(mutex_);
+        return open_;
+    }
+    // Waits until the test opens the gate; the bound only keeps a broken test from hanging.
+    void WaitOpen() {
+        std::unique_lock lock(mutex_);
+        opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};

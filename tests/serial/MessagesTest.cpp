@@ -51,6 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"EventMaskWithItsLeadingBlank",
                     [] { return vacomm::EventMaskMessage(6, "The handle is invalid."); },
                     " Error setting EventMask (6), The handle is invalid."},
+        MessageCase{"DeviceFailedWindows",
+                    [] {
+                        return vacomm::DeviceFailedMessage("\\\\.\\COM2", 121,
+                                                           "The semaphore timeout period has "
+                                                           "expired.");
+                    },
+                    "Device failed: \\\\.\\COM2 (Error 121, The semaphore timeout period has "
+                    "expired.)"},
+        MessageCase{
+            "DeviceFailedPosix",
+            [] { return vacomm::DeviceFailedMessage("/dev/ttyUSB0", 5, "Input/output error"); },
+            "Device failed: /dev/ttyUSB0 (Error 5, Input/output error)"},
         MessageCase{"NegativeCode", [] { return vacomm::DcbMessage(-1, "?"); },
                     "Error writing dcb (-1), ?"},
         MessageCase{"TextEndingInCrLf",

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Arrivals.h"
@@ -21,6 +22,8 @@ public:
 
     // The number of the port that reaches the pseudo-terminal.
     int PortNum() const;
+    // The device the component opens for that port, as its messages name it.
+    std::string DevicePath() const;
 
     // Reads the sign's side in the background until StopReading.
     void StartReading();

@@ -19,6 +19,10 @@ int PtyPort::PortNum() const {
     return kPort;
 }
 
+std::string PtyPort::DevicePath() const {
+    return side_->pty.SlavePath();
+}
+
 void PtyPort::StartReading() {
     side_->pty.StartReading();
 }

@@ -30,6 +30,10 @@ int PtyPort::PortNum() const {
     return side_->server.PortNum();
 }
 
+std::string PtyPort::DevicePath() const {
+    return "\\\\.\\COM" + std::to_string(PortNum());
+}
+
 void PtyPort::StartReading() {
     side_->server.Request("READ");
 }

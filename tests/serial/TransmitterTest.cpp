@@ -6,20 +6,29 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeSerialDevice.h"
 #include "VaComm.h"
 
 using namespace std::chrono_literals;
+using vacomm::DeviceFailure;
 using vacomm::Transmitter;
-using vacomm::WaitResult;
 using vacomm::WriteResult;
 
 namespace {
 
 const std::string kFull = "Output buffer is full. Please check comm status.";
+
+// The system's failure for a write that timed out.
+#ifdef _WIN32
+const DeviceFailure kTimedOut{121, "Semaphore timeout."};  // Wine's text
+#else
+const DeviceFailure kTimedOut{110, "Connection timed out"};
+#endif
 
 std::unique_ptr<FakeSerialDevice> Device(std::shared_ptr<DeviceLog> log,
                                          FakeSerialDevice::WritePolicy write,
@@ -50,9 +59,9 @@ TEST(TransmitterTest, PartialWritesFinishTheSameFrameBeforeTheNextOne) {
     // Every other write finds the device full; the others take at most 7 bytes.
     auto write = [](int call, std::string_view bytes) -> WriteResult {
         if (call % 2 == 1) {
-            return {0, false};
+            return {0, std::nullopt};
         }
-        return {std::min<std::size_t>(7, bytes.size()), false};
+        return {std::min<std::size_t>(7, bytes.size()), std::nullopt};
     };
     {
         Transmitter transmitter(Device(log, write, AlwaysWritable));
@@ -98,6 +107,7 @@ struct FaultCase {
     const char* name;
     FakeSerialDevice::WritePolicy write;
     FakeSerialDevice::WaitPolicy wait;
+    vacomm::DeviceFailure failure;  // what the device answered
 };
 
 void PrintTo(const FaultCase& row, std::ostream* out) {
@@ -121,27 +131,63 @@ TEST_P(TransmitterFaultTest, DeviceFailureEndsTransmissionQuietly) {
     // The failure was noticed once: nothing was offered to the device after it.
     EXPECT_EQ(Offered(log->Writes()), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(log->Closes(), 1);
+    // And kept with the system's code and text.
+    EXPECT_EQ(transmitter.Failure(), GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TransmitterFaultTest,
-    testing::Values(
-        FaultCase{"WriteReportsHangUp",
-                  [](int call, std::string_view bytes) -> WriteResult {
-                      return call == 0 ? WriteResult{bytes.size(), false} : WriteResult{0, true};
-                  },
-                  AlwaysWritable},
-        FaultCase{"WaitReportsHangUp",
-                  [](int call, std::string_view bytes) -> WriteResult {
-                      return {call == 0 ? bytes.size() : 0, false};
-                  },
-                  [](std::chrono::milliseconds) { return WaitResult::Gone; }}),
+    testing::Values(FaultCase{"WriteReportsHangUp",
+                              [](int call, std::string_view bytes) -> WriteResult {
+                                  return call == 0 ? WriteResult{bytes.size(), std::nullopt}
+                                                   : WriteResult{0, kHangUp};
+                              },
+                              AlwaysWritable, kHangUp},
+                    FaultCase{"WriteReportsAdapterGone",
+                              [](int call, std::string_view bytes) -> WriteResult {
+                                  return call == 0
+                                             ? WriteResult{bytes.size(), std::nullopt}
+                                             : WriteResult{0, DeviceFailure{
+                                                                  6, "No such device or address"}};
+                              },
+                              AlwaysWritable, DeviceFailure{6, "No such device or address"}},
+                    FaultCase{"WaitReportsHangUp",
+                              [](int call, std::string_view bytes) -> WriteResult {
+                                  return {call == 0 ? bytes.size() : 0, std::nullopt};
+                              },
+                              [](std::chrono::milliseconds) { return std::optional(kHangUp); },
+                              kHangUp}),
     [](const testing::TestParamInfo<FaultCase>& row) { return std::string(row.param.name); });
+
+TEST(TransmitterTest, FrameTheDeviceNeverTakesCountsAsAFailure) {
+    auto log = std::make_shared<DeviceLog>();
+    // The device takes the first frame and then nothing, without ever reporting an error.
+    auto write = [](int call, std::string_view bytes) -> WriteResult {
+        return {call == 0 ? bytes.size() : 0, std::nullopt};
+    };
+    Transmitter transmitter(Device(log, write, NeverWritable));
+    transmitter.Write("first");
+    transmitter.Write("second");
+    // Well past the second frame's line time and the second after it.
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (!transmitter.Failure() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(transmitter.Failure(), kTimedOut);
+    transmitter.Write("third");
+    transmitter.Close();
+    const auto writes = log->Writes();
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes.front().offered, "first");
+    for (std::size_t i = 1; i < writes.size(); ++i) {
+        EXPECT_EQ(writes[i].offered, "second");
+    }
+    EXPECT_EQ(log->Closes(), 1);
+}
 
 TEST(TransmitterTest, QueueStuckBehindAFullDeviceReportsFullAndStillCloses) {
     auto log = std::make_shared<DeviceLog>();
-    auto takeNothing = [](int, std::string_view) { return WriteResult{0, false}; };
-    Transmitter transmitter(Device(log, takeNothing, NeverWritable));
+    Transmitter transmitter(Device(log, TakeNothing, NeverWritable));
     transmitter.Write(std::string(2048, 'a'));
     EXPECT_EQ(ErrorOf([&] { transmitter.Write("b"); }), kFull);
     transmitter.Close();

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "Pty.h"
 
@@ -86,6 +88,7 @@ TEST_F(VaCommPosixTest, SecondOpenOfTheSameDeviceIsRefusedAsBusy) {
     EXPECT_TRUE(Exclusive(pty.SlaveFd()));
     first.WriteText("owner");
     first.Close();
+    first.WaitClosed();  // the device is closed on the writer thread
     EXPECT_EQ(Joined(pty.WaitForBytes(5)), "owner");
 
     second.Open();
@@ -118,6 +121,7 @@ TEST_F(VaCommPosixTest, CloseLeavesNeitherLockNorExclusiveMode) {
 
     comm.Close();
     EXPECT_FALSE(comm.Active());
+    comm.WaitClosed();  // the device is closed on the writer thread
     EXPECT_FALSE(Exclusive(pty.SlaveFd()));
     EXPECT_TRUE(CanLock(pty.SlaveFd()));
 
@@ -133,6 +137,26 @@ TEST_F(VaCommPosixTest, DestructorLeavesNeitherLockNorExclusiveMode) {
         comm.WriteText("bye");
     }
     EXPECT_FALSE(Exclusive(pty.SlaveFd()));
+    EXPECT_TRUE(CanLock(pty.SlaveFd()));
+}
+
+TEST_F(VaCommPosixTest, DeviceThatFailedIsLetGo) {
+    pty.StartReading();
+    TVaComm comm;
+    comm.SetPortNum(kPort);
+    comm.Open();
+    comm.WriteText("before");
+    EXPECT_EQ(Joined(pty.WaitForBytes(6)), "before");
+
+    pty.CloseMaster();
+    comm.WriteText("lost");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!comm.Failure() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(comm.Failure().has_value());
+    comm.Close();
+    comm.WaitClosed();
     EXPECT_TRUE(CanLock(pty.SlaveFd()));
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PtyPort.h"
@@ -18,6 +19,13 @@ namespace {
 // The writer keeps at least 20 ms of silence plus the frame's line time between frames; half
 // of that short pause is still a clear cut between two arrivals.
 constexpr auto kSilence = 5ms;
+
+// What writing to a pseudo-terminal whose other side closed answers.
+#ifdef _WIN32
+constexpr const char* kHungUp = "(Error 21, Not ready.)";  // Wine's answer
+#else
+constexpr const char* kHungUp = "(Error 5, Input/output error)";
+#endif
 
 class VaCommTest : public testing::Test {
 protected:
@@ -121,7 +129,7 @@ TEST_F(VaCommTest, CloseRightAfterTheLastWriteDeliversIt) {
     EXPECT_EQ(Joined(pty.WaitForBytes(5)), "002AB");
 }
 
-TEST_F(VaCommTest, SignGoingAwayMidStreamStaysInside) {
+TEST_F(VaCommTest, SignGoingAwayMidStreamIsReportedOnceAndNeverFloods) {
     pty.StartReading();
     TVaComm comm;
     comm.SetPortNum(pty.PortNum());
@@ -130,12 +138,22 @@ TEST_F(VaCommTest, SignGoingAwayMidStreamStaysInside) {
     EXPECT_EQ(Joined(pty.WaitForBytes(6)), "before");
 
     pty.CloseMaster();
-    // More than the queue holds: queued, they would end in "Output buffer is full".
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_NO_THROW(comm.WriteText(std::string(1000, 'x')));
+    // The writer meets the hang-up with this frame.
+    EXPECT_NO_THROW(comm.WriteText("lost"));
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (!comm.Failure() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(5ms);
     }
+    const std::string failed = "Device failed: " + pty.DevicePath() + " " + kHungUp;
+    // Every later write reports it at once: none waits for room in the queue.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(ErrorOf([&] { comm.WriteText(std::string(1000, 'x')); }), failed);
+    }
+    EXPECT_TRUE(comm.Active());
     EXPECT_NO_THROW(comm.Close());
     EXPECT_FALSE(comm.Active());
+    comm.WaitClosed();
+    EXPECT_EQ(comm.Failure()->Message(), failed);
 }
 
 TEST_F(VaCommTest, QueueThatStaysFullIsReported) {

@@ -2,6 +2,7 @@
 // maps it to, and the pseudo-terminal server puts a pseudo-terminal, a file or nothing there.
 // The expected system codes and texts are Wine's.
 #include "ErrorOf.h"
+#include "Messages.h"
 #include "SerialDeviceWin32.h"
 #include "VaComm.h"
 
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "DeviceFailurePrinter.h"
 #include "PtyPort.h"
 #include "PtyServerClient.h"
 #include "SerialDevice.h"
@@ -108,6 +111,7 @@ TEST(VaCommWin32Test, WineGivesTheSamePortToASecondOpen) {
 
     first.WriteText("one");
     first.Close();
+    first.WaitClosed();  // "one" is out before "two" is handed over
     second.WriteText("two");
     second.Close();
     EXPECT_EQ(Joined(pty.WaitForBytes(6)), "onetwo");
@@ -121,20 +125,88 @@ TEST(SerialDeviceWin32Test, WriteThatNeverEndsIsADeviceFailure) {
         vacomm::OpenSerialDevice(DevicePath(pty.PortNum()));
     const std::string frame(2048, 'x');
     int taken = 0;
-    bool gone = false;
-    for (int attempt = 0; attempt < 30 && !gone; ++attempt) {
-        const vacomm::WriteResult result = device->Write(frame);
-        gone = result.gone;
+    std::optional<vacomm::DeviceFailure> failure;
+    for (int attempt = 0; attempt < 30 && !failure; ++attempt) {
+        vacomm::WriteResult result = device->Write(frame);
+        failure = std::move(result.failure);
         if (result.taken == frame.size()) {
             ++taken;
-        } else if (!gone) {
-            gone = device->WaitWritable(1000ms) == vacomm::WaitResult::Gone;
+        } else if (!failure) {
+            failure = device->WaitWritable(1000ms);
         }
     }
-    EXPECT_TRUE(gone);
+    EXPECT_EQ(failure, (vacomm::DeviceFailure{121, "Semaphore timeout."}));
     EXPECT_GT(taken, 1);  // frames went until the buffer was full
     device->Close();      // cancels the write the driver keeps
 }
+
+// The sign going away is reported as on POSIX (the shared tests); here also that the failed
+// device's handle is closed.
+TEST(VaCommWin32Test, DeviceThatFailedIsLetGo) {
+    PtyPort pty;
+    pty.StartReading();
+    const DWORD handles = OpenHandles();
+    TVaComm comm;
+    comm.SetPortNum(pty.PortNum());
+    comm.Open();
+    comm.WriteText("before");
+    EXPECT_EQ(Joined(pty.WaitForBytes(6)), "before");
+
+    pty.CloseMaster();
+    comm.WriteText("lost");
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (!comm.Failure() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(comm.Failure().has_value());
+    comm.Close();
+    comm.WaitClosed();
+    EXPECT_EQ(OpenHandles(), handles);
+}
+
+namespace {
+
+struct OpenErrorCase {
+    const char* name;
+    DWORD error;
+    const char* message;
+};
+
+void PrintTo(const OpenErrorCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Win32OpenFailureMessageTest : public testing::TestWithParam<OpenErrorCase> {};
+
+}  // namespace
+
+// Only "no such file" and "no such path" mean that nothing is there. The texts are Wine's.
+TEST_P(Win32OpenFailureMessageTest, NamesTheDevice) {
+    EXPECT_EQ(vacomm::OpenFailureMessage("\\\\.\\COM3", static_cast<int>(GetParam().error)),
+              GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, Win32OpenFailureMessageTest,
+    testing::Values(
+        OpenErrorCase{"FileNotFound", ERROR_FILE_NOT_FOUND,
+                      "Specified device not found (\\\\.\\COM3)."},
+        OpenErrorCase{"PathNotFound", ERROR_PATH_NOT_FOUND,
+                      "Specified device not found (\\\\.\\COM3)."},
+        OpenErrorCase{"AccessDenied", ERROR_ACCESS_DENIED,
+                      "Can't open specified device \\\\.\\COM3 (Error 5, Access denied.)"},
+        OpenErrorCase{"SharingViolation", ERROR_SHARING_VIOLATION,
+                      "Can't open specified device \\\\.\\COM3 (Error 32, Sharing violation.)"},
+        OpenErrorCase{"LockViolation", ERROR_LOCK_VIOLATION,
+                      "Can't open specified device \\\\.\\COM3 (Error 33, Lock violation.)"},
+        OpenErrorCase{"InvalidName", ERROR_INVALID_NAME,
+                      "Can't open specified device \\\\.\\COM3 (Error 123, Invalid name.)"},
+        OpenErrorCase{"NotReady", ERROR_NOT_READY,
+                      "Can't open specified device \\\\.\\COM3 (Error 21, Not ready.)"},
+        OpenErrorCase{
+            "NoSuchDevice", ERROR_DEV_NOT_EXIST,
+            "Can't open specified device \\\\.\\COM3 (Error 55, Device does not exist.)"}),
+    [](const testing::TestParamInfo<OpenErrorCase>& row) { return std::string(row.param.name); });
 
 TEST(SerialDeviceWin32Test, LineSettingsLeaveNothingToThePreviousUser) {
     const DCB dcb = vacomm::LineSettingsDcb();

@@ -2,6 +2,8 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,7 +75,7 @@ constexpr Glyph kFirst = {0x10, 0x28, 0x44, 0x7C, 0x44, 0x44, 0x00, 0x00};
 constexpr Glyph kSecond = {0x3C, 0x20, 0x38, 0x24, 0x24, 0x38, 0x00, 0x00};
 
 // PSF2, 6 columns wide: the first glyph for "A" and "Ж", the second for "б" and, only as part
-// of a sequence, "B".
+// of a sequence, "B". 32 + 2 * 8 + 11 bytes.
 std::string Psf2(std::uint32_t height, std::uint32_t width, std::uint32_t flags) {
     std::string data;
     for (const std::uint32_t value : {0x864AB572u, 0u, 32u, flags, 2u, 8u, height, width}) {
@@ -83,6 +85,13 @@ std::string Psf2(std::uint32_t height, std::uint32_t width, std::uint32_t flags)
     data.append(kSecond.begin(), kSecond.end());
     data += "A\xD0\x96\xFF\xD0\xB1\xFE\xD0\xB1\x42\xFF";
     return data;
+}
+
+// One 32-bit field of a PSF2 header changed.
+std::string WithField(std::string data, std::size_t at, std::uint32_t value) {
+    std::string field;
+    Put32(field, value);
+    return data.replace(at, 4, field);
 }
 
 // PSF1 of 256 glyphs: glyph 5 for "А" (Cyrillic) and, only in a sequence, "A" (Latin).
@@ -128,6 +137,12 @@ TEST(PsfTest, ReadsGzipCompressedPsf1) {
     std::remove(path.c_str());
 }
 
+// `data` with zeros after it, `size` bytes in all.
+std::string Padded(std::string data, std::size_t size) {
+    data.resize(size, '\0');
+    return data;
+}
+
 struct BadFontCase {
     const char* name;
     std::string data;
@@ -153,7 +168,92 @@ INSTANTIATE_TEST_SUITE_P(
         BadFontCase{"Psf1WithoutTable", Psf1(0x00, 8, 256 * 8), "font has no Unicode table"},
         BadFontCase{"Psf1CutShort", Psf1(0x02, 8, 100).substr(0, 104), "font file is cut short"},
         BadFontCase{"Psf2Of9Columns", Psf2(8, 9, 1), "font is 9 columns wide, more than 8"},
-        BadFontCase{"Psf2WithoutTable", Psf2(8, 6, 0), "font has no Unicode table"}),
+        BadFontCase{"Psf2WithoutTable", Psf2(8, 6, 0), "font has no Unicode table"},
+        BadFontCase{"Psf2Of513Glyphs", WithField(Psf2(8, 6, 1), 16, 513),
+                    "font has 513 glyphs, more than 512"},
+        BadFontCase{"Psf2HeaderOf4GiB", WithField(Psf2(8, 6, 1), 8, 0xFFFFFFFF),
+                    "font header is inconsistent"},
+        BadFontCase{"Psf2GlyphsOf4GiB", WithField(Psf2(8, 6, 1), 20, 0xFFFFFFFF),
+                    "font header is inconsistent"},
+        BadFontCase{"Psf2NoColumns", WithField(Psf2(8, 6, 1), 28, 0),
+                    "font header is inconsistent"},
+        // The most a font can need: its glyphs, and every character of its Unicode table once
+        // (PSF1: 2 bytes each of 65536; PSF2: 4 bytes each of 0x110000) with each glyph's end
+        // mark.
+        BadFontCase{"Psf1LongerThanItsHeaderAllows", Padded(Psf1(0x02, 8, 256 * 8), 133'637),
+                    "font file is longer than its header allows: more than 133636 bytes"},
+        BadFontCase{"Psf2LongerThanItsHeaderAllows", Padded(Psf2(8, 6, 1), 4'456'499),
+                    "font file is longer than its header allows: more than 4456498 bytes"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(PsfTest, ReadsAFontAsLongAsItsHeaderAllows) {
+    EXPECT_EQ(FontFromPsf(Padded(Psf1(0x02, 8, 256 * 8), 133'636)).GlyphOf(0xC0), kSecond);
+    EXPECT_EQ(FontFromPsf(Padded(Psf2(8, 6, 1), 4'456'498)).GlyphOf('A'), kFirst);
+}
+
+// `data` gzip-compressed; unless `complete`, the stream goes on with a block that cannot be
+// unpacked.
+std::string Gzip(const std::string& data, bool complete) {
+    z_stream stream{};
+    EXPECT_EQ(
+        deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY),
+        Z_OK);
+    std::string packed(deflateBound(&stream, data.size()) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, complete ? Z_FINISH : Z_FULL_FLUSH), complete ? Z_STREAM_END : Z_OK);
+    packed.resize(packed.size() - stream.avail_out);
+    deflateEnd(&stream);
+    if (!complete) {
+        packed += "\xFF\xFF\xFF\xFF";  // a last block of the reserved type
+    }
+    return packed;
+}
+
+struct GzFontCase {
+    const char* name;
+    std::string (*contents)();
+    bool complete;
+    const char* message;  // after the path
+};
+
+class GzFontTest : public ::testing::TestWithParam<GzFontCase> {};
+
+TEST_P(GzFontTest, IsRefused) {
+    const std::string path = ::testing::TempDir() + "signsim-" + GetParam().name + ".psf.gz";
+    {
+        const std::string packed = Gzip(GetParam().contents(), GetParam().complete);
+        std::ofstream(path, std::ios::binary)
+            .write(packed.data(), static_cast<std::streamsize>(packed.size()));
+    }
+    try {
+        LoadFontFile(path);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(error.what(), path + ": " + GetParam().message);
+    }
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GzFontTest,
+    ::testing::Values(
+        // 16 MiB of zeros after a font pack into some 16 KiB.
+        GzFontCase{"ZerosAfterAFont", [] { return Psf2(8, 6, 1) + std::string(16 << 20, '\0'); },
+                   true, "font file is longer than its header allows: more than 4456498 bytes"},
+        // Only the header is read before it is refused: the broken block after it, 64 KiB in,
+        // is never reached.
+        GzFontCase{"Rows16ThenBroken",
+                   [] { return Psf1(0x02, 16, 256 * 16) + std::string(64 << 10, 'x'); }, false,
+                   "font is 16 rows high, not 8"},
+        GzFontCase{"TextThenBroken", [] { return "hello, world\n" + std::string(64 << 10, 'x'); },
+                   false, "not a PSF console font"},
+        // A font is read up to the broken block.
+        GzFontCase{"FontThenBroken",
+                   [] { return Psf1(0x02, 8, 256 * 8) + std::string(64 << 10, 'x'); }, false,
+                   "invalid block type"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PsfTest, NamesAMissingFile) {

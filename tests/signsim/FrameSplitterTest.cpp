@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
@@ -77,6 +78,56 @@ TEST(SplitTest, DeadlinesFollowTheOpenFrameAndUpload) {
     EXPECT_EQ(splitter.NextDeadline(), Micros{1'100'001});
     splitter.Idle(Micros{1'100'001});
     EXPECT_EQ(splitter.NextDeadline(), std::nullopt);
+}
+
+struct KeptFrame {
+    std::string bytes;
+    std::uint64_t dropped;
+};
+
+TEST(SplitTest, KeepsAFrameUpTo4096BytesAndCountsTheRest) {
+    FrameSplitter splitter;
+    std::vector<SplitEvent> events;
+    const auto take = [&events](std::vector<SplitEvent> more) {
+        events.insert(events.end(), more.begin(), more.end());
+    };
+    // Frame 1: 6010 bytes in three reads; frame 2: exactly 4096; frame 3: 4097 in one read.
+    take(splitter.Arrive(std::string(3000, 'A'), milliseconds{0}));
+    take(splitter.Arrive(std::string(3000, 'B'), milliseconds{5}));
+    take(splitter.Arrive(std::string(10, 'C'), milliseconds{9}));
+    take(splitter.Arrive(std::string(4000, 'D'), milliseconds{30}));
+    take(splitter.Arrive(std::string(96, 'E'), milliseconds{31}));
+    take(splitter.Arrive(std::string(4097, 'F'), milliseconds{60}));
+    // The next upload starts afresh.
+    take(splitter.Arrive("G", milliseconds{2000}));
+    take(splitter.Finish());
+
+    std::vector<KeptFrame> frames;
+    std::vector<UploadDone> uploads;
+    for (SplitEvent& event : events) {
+        if (auto* frame = std::get_if<FrameDone>(&event)) {
+            frames.push_back({frame->bytes, frame->dropped});
+        } else {
+            uploads.push_back(std::get<UploadDone>(std::move(event)));
+        }
+    }
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].bytes, std::string(3000, 'A') + std::string(1096, 'B'));
+    EXPECT_EQ(frames[0].dropped, 1914u);
+    EXPECT_EQ(frames[1].bytes, std::string(4000, 'D') + std::string(96, 'E'));
+    EXPECT_EQ(frames[1].dropped, 0u);
+    EXPECT_EQ(frames[2].bytes, std::string(4096, 'F'));
+    EXPECT_EQ(frames[2].dropped, 1u);
+    EXPECT_EQ(frames[3].bytes, "G");
+    EXPECT_EQ(frames[3].dropped, 0u);
+
+    ASSERT_EQ(uploads.size(), 2u);
+    ASSERT_EQ(uploads[0].frames.size(), 3u);
+    EXPECT_EQ(uploads[0].frames[0], frames[0].bytes);
+    EXPECT_EQ(uploads[0].frames[2], frames[2].bytes);
+    EXPECT_EQ(uploads[0].overlong, (std::vector<int>{1, 3}));
+    EXPECT_EQ(uploads[1].frames, std::vector<std::string>{"G"});
+    EXPECT_EQ(uploads[1].overlong, std::vector<int>{});
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // The signsim program itself in --jsonl mode, as scripts and the benchmark run it: it writes
 // its pseudo-terminal's path to a file, prints a line per frame and per upload, and on SIGTERM
-// reports the upload in progress and exits, removing the path file.
+// reports the upload in progress and exits, removing the path file. Also the program as a whole,
+// window or not: how it stops and what it refuses.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -40,29 +43,124 @@ protected:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        if (out_ >= 0) {
-            close(out_);
+        for (const int fd : {out_, err_, watch_}) {
+            if (fd >= 0) {
+                close(fd);
+            }
         }
         std::remove(pathFile_.c_str());
         rmdir(dir_.c_str());
     }
 
+    // Window mode runs on the offscreen platform.
     void Start(std::vector<std::string> args) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+        int outFds[2];
+        int errFds[2];
+        ASSERT_EQ(pipe2(outFds, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(errFds, O_CLOEXEC), 0);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, outFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errFds[1], STDERR_FILENO);
         args.insert(args.begin(), SIGNSIM_BINARY);
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid_, SIGNSIM_BINARY, &actions, nullptr, argv.data(), environ), 0);
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            if (std::string(*variable).rfind("QT_QPA_PLATFORM=", 0) != 0) {
+                env.emplace_back(*variable);
+            }
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : env) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid_, SIGNSIM_BINARY, &actions, nullptr, argv.data(), envp.data()),
+                  0);
         posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        out_ = pipeFds[0];
+        close(outFds[1]);
+        close(errFds[1]);
+        out_ = outFds[0];
+        err_ = errFds[0];
+    }
+
+    // The exit status, or -1 if the program does not end.
+    int WaitForExit() {
+        for (int waited = 0; waited < kGiveUpMs; waited += 10) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+    // Everything still to come on stdout, up to its end; each line whole.
+    std::vector<std::string> RestOfOutput() {
+        std::vector<std::string> lines;
+        for (std::string line = NextLine(); !line.empty(); line = NextLine()) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // Everything the program writes on stderr, up to its end.
+    std::string Errors() {
+        std::string text;
+        char chunk[4096];
+        pollfd fd{err_, POLLIN, 0};
+        while (poll(&fd, 1, kGiveUpMs) > 0) {
+            const ssize_t got = read(err_, chunk, sizeof chunk);
+            if (got <= 0) {
+                break;
+            }
+            text.append(chunk, static_cast<std::size_t>(got));
+        }
+        return text;
+    }
+
+    // Bytes the program has read so far, from the kernel's count.
+    std::uint64_t BytesRead() {
+        std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+        std::string name;
+        std::uint64_t value = 0;
+        while (io >> name >> value) {
+            if (name == "rchar:") {
+                return value;
+            }
+        }
+        return 0;
+    }
+
+    // Watches the folder for the path file, before the program starts.
+    void WatchForPathFile() {
+        watch_ = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch_, 0);
+        ASSERT_GE(inotify_add_watch(watch_, dir_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    }
+
+    // Returns as soon as the path file is in place.
+    bool PathFileAppeared() {
+        const std::string name = pathFile_.substr(pathFile_.rfind('/') + 1);
+        alignas(inotify_event) char events[4096];
+        pollfd fd{watch_, POLLIN, 0};
+        while (poll(&fd, 1, kGiveUpMs) > 0) {
+            const ssize_t got = read(watch_, events, sizeof events);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0 && name == event->name) {
+                    return true;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return false;
     }
 
     std::string WaitForPath() {
@@ -85,6 +183,19 @@ protected:
             std::this_thread::sleep_for(kGap);
         }
         close(fd);
+    }
+
+    // Takes what stdout holds, without waiting, so that the program never waits for the test.
+    void TakeOutput() {
+        pollfd fd{out_, POLLIN, 0};
+        char chunk[65536];
+        while (poll(&fd, 1, 0) > 0) {
+            const ssize_t got = read(out_, chunk, sizeof chunk);
+            if (got <= 0) {
+                return;
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
     }
 
     // The next line of output with the arrival times blanked out; empty at the end of output.
@@ -112,6 +223,8 @@ protected:
     std::string pathFile_;
     pid_t pid_ = -1;
     int out_ = -1;
+    int err_ = -1;
+    int watch_ = -1;
     std::string buffer_;
 };
 
@@ -152,5 +265,92 @@ TEST_F(HeadlessTest, PrintsFramesAndUploadsAndStopsOnSigterm) {
     struct stat info {};
     EXPECT_NE(stat(pathFile_.c_str(), &info), 0) << "the path file is left behind";
 }
+
+class ModeTest : public HeadlessTest, public ::testing::WithParamInterface<bool> {
+protected:
+    std::vector<std::string> Args(std::vector<std::string> args) {
+        if (GetParam()) {
+            args.insert(args.begin(), "--jsonl");
+        }
+        return args;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeTest, ::testing::Bool(),
+                         [](const auto& row) { return row.param ? "Jsonl" : "Window"; });
+
+TEST_P(ModeTest, StopsOnSigtermWhileTheLineNeverRunsDry) {
+    Start(Args({"/dev/zero"}));
+    // Well into the reading: far more than the program reads to start.
+    constexpr std::uint64_t kReading = 64 << 20;
+    for (int waited = 0; waited < kGiveUpMs && BytesRead() < kReading; waited += 10) {
+        TakeOutput();
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_GE(BytesRead(), kReading);
+
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+    const std::vector<std::string> lines = RestOfOutput();
+    const int status = WaitForExit();
+    ASSERT_NE(status, -1) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    if (GetParam()) {
+        // Frames of thousands of megabytes each, all of them cut short: no line is huge, and the
+        // upload in progress is reported.
+        ASSERT_FALSE(lines.empty());
+        for (const std::string& line : lines) {
+            EXPECT_LT(line.size(), 512u << 10) << line.substr(0, 80);
+        }
+        EXPECT_EQ(lines.back().rfind(R"({"upload":1,"edition":"D","length":null,)", 0), 0u)
+            << lines.back().substr(0, 80);
+        EXPECT_NE(lines.back().find(R"("frame 1 holds more than 4096 bytes")"), std::string::npos);
+    } else {
+        EXPECT_EQ(lines, std::vector<std::string>{});
+    }
+}
+
+TEST_P(ModeTest, LeavesNoPathFileOnASigtermAsSoonAsItAppears) {
+    WatchForPathFile();
+    Start(Args({"--path-file", pathFile_}));
+    ASSERT_TRUE(PathFileAppeared());
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+
+    RestOfOutput();
+    const int status = WaitForExit();
+    ASSERT_NE(status, -1) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct stat info {};
+    EXPECT_NE(stat(pathFile_.c_str(), &info), 0) << "the path file is left behind";
+}
+
+struct NoLineCase {
+    const char* name;
+    const char* device;  // under the test's folder
+    const char* reason;
+};
+
+class NoLineTest : public HeadlessTest, public ::testing::WithParamInterface<NoLineCase> {};
+
+TEST_P(NoLineTest, IsRefusedWithTheReason) {
+    const std::string device = dir_ + GetParam().device;
+    Start({"--jsonl", "--path-file", pathFile_, device});
+    EXPECT_EQ(RestOfOutput(), std::vector<std::string>{});
+    EXPECT_EQ(Errors(), "signsim: " + device + ": open: " + GetParam().reason + "\n");
+    const int status = WaitForExit();
+    ASSERT_NE(status, -1) << "still running";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    struct stat info {};
+    EXPECT_NE(stat(pathFile_.c_str(), &info), 0) << "a path file for a line that is none";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, NoLineTest,
+                         ::testing::Values(NoLineCase{"Folder", "", "Is a directory"},
+                                           NoLineCase{"Missing", "/none",
+                                                      "No such file or directory"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -10,6 +10,9 @@ namespace {
 TEST(JsonLinesTest, FrameLines) {
     EXPECT_EQ(FrameLine({1, "0", Micros{0}}), R"({"frame":1,"hex":"30","ms":0})");
     EXPECT_EQ(FrameLine({7, "\xC6\x0D", Micros{30'999}}), R"({"frame":7,"hex":"c60d","ms":30})");
+    // A frame cut short: the bytes kept and how many it held.
+    EXPECT_EQ(FrameLine({2, "AB", Micros{40'000}, 5'000'000'000}),
+              R"({"frame":2,"hex":"4142","ms":40,"bytes":5000000002})");
 }
 
 struct UploadLineCase {

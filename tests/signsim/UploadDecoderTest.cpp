@@ -42,6 +42,7 @@ struct DecodeCase {
     std::string text;
     int frames;
     std::vector<std::string> anomalies;
+    std::vector<int> overlong = {};  // frames cut to their first 4096 bytes on the way
 };
 
 void MergeFrames5And6(std::vector<std::string>& f) {
@@ -85,6 +86,21 @@ void SpeedLeadingZero(std::vector<std::string>& f) {
 void Frame11IsZ(std::vector<std::string>& f) {
     f[10] = "Z";
 }
+void Frame7Of4096Blanks(std::vector<std::string>& f) {
+    f[6] = std::string(4096, ' ');
+}
+void Frame7Of4097Blanks(std::vector<std::string>& f) {
+    f[6] = std::string(4097, ' ');
+}
+void Frame514Of4096Blanks(std::vector<std::string>& f) {
+    f.push_back(std::string(4096, ' '));
+}
+void Frame1Of4096Zeros(std::vector<std::string>& f) {
+    f[0] = std::string(4096, '0');
+}
+void Frame4IsAAndXs(std::vector<std::string>& f) {
+    f[3] = "A" + std::string(4095, 'x');
+}
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -100,7 +116,7 @@ TEST_P(DecodeTest, DecodesTheStream) {
         c.edit(frames);
     }
 
-    const DecodedUpload upload = DecodeUpload(c.edition, frames);
+    const DecodedUpload upload = DecodeUpload(c.edition, frames, c.overlong);
 
     EXPECT_EQ(upload.edition, c.edition);
     EXPECT_EQ(upload.length, c.length);
@@ -320,7 +336,76 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt,
                    "AB",
                    513,
-                   {"frame 11 after the text is not a blank: \"Z\""}}),
+                   {"frame 11 after the text is not a blank: \"Z\""}},
+
+        // Frames too long to keep whole: reported once each, the bytes kept still count.
+        DecodeCase{"D_CutPadding",
+                   Edition::D,
+                   "AB",
+                   0,
+                   Frame7Of4096Blanks,
+                   2,
+                   std::nullopt,
+                   "AB",
+                   513,
+                   {"frame 7 holds more than 4096 bytes"},
+                   {7}},
+        DecodeCase{"D_PaddingLongerThanKept",
+                   Edition::D,
+                   "AB",
+                   0,
+                   Frame7Of4097Blanks,
+                   2,
+                   std::nullopt,
+                   "AB",
+                   513,
+                   {"frame 7 holds more than 4096 bytes"}},
+        DecodeCase{"D_Padding4096NotCut",
+                   Edition::D,
+                   "AB",
+                   0,
+                   Frame7Of4096Blanks,
+                   2,
+                   std::nullopt,
+                   "AB",
+                   513,
+                   {"frame 7 holds 4096 bytes: frames merged"}},
+        DecodeCase{"C_CutAfterTheLast",
+                   Edition::C,
+                   "AB",
+                   0,
+                   Frame514Of4096Blanks,
+                   2,
+                   std::nullopt,
+                   "AB",
+                   514,
+                   {"frame 514 holds more than 4096 bytes", "too many frames: 514 of 513"},
+                   {514}},
+        DecodeCase{"D_CutHeader",
+                   Edition::D,
+                   "AB",
+                   0,
+                   Frame1Of4096Zeros,
+                   2,
+                   std::nullopt,
+                   "AB",
+                   513,
+                   {"frame 1 holds more than 4096 bytes",
+                    "frame 1 is \"" + std::string(4096, '0') + "\", not \"0\""},
+                   {1}},
+        DecodeCase{"S_CutCharacter",
+                   Edition::S,
+                   "AB",
+                   3,
+                   Frame4IsAAndXs,
+                   2,
+                   3,
+                   "Ax",
+                   512,
+                   {"frame 4 holds more than 4096 bytes",
+                    "frame 4 after the text is not a blank: \"A" + std::string(4095, 'x') + "\"",
+                    "frame 5 after the text is not a blank: \"B\""},
+                   {4}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DecodeTest, ManyAnomaliesEndInACount) {

@@ -1,0 +1,14 @@
+// How a failed expectation shows a device failure: its code and text, not its bytes.
+#pragma once
+
+#include <ostream>
+
+#include "SerialDevice.h"
+
+namespace vacomm {
+
+inline void PrintTo(const DeviceFailure& failure, std::ostream* out) {
+    *out << "{" << failure.code << ", \"" << failure.text << "\"}";
+}
+
+}  // namespace vacomm
