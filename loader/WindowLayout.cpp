@@ -60,13 +60,5 @@ constexpr WindowLayout kEditionC{
 }  // namespace
 
 const WindowLayout& WindowLayoutFor(Edition edition) {
-    switch (edition) {
-        case Edition::S:
-            return kEditionS;
-        case Edition::D:
-            return kEditionD;
-        case Edition::C:
-            break;
-    }
-    return kEditionC;
+    return ByEdition(edition, kEditionS, kEditionD, kEditionC);
 }

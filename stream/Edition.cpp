@@ -28,15 +28,7 @@ constexpr EditionTable kEditionC{
 };
 
 const EditionTable& TableOf(Edition edition) {
-    switch (edition) {
-        case Edition::S:
-            return kEditionS;
-        case Edition::D:
-            return kEditionD;
-        case Edition::C:
-            break;
-    }
-    return kEditionC;
+    return ByEdition(edition, kEditionS, kEditionD, kEditionC);
 }
 
 }  // namespace

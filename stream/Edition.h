@@ -1,8 +1,22 @@
-// The three editions and what sets them apart on the line: one table per edition.
-// Plain C++: no Qt.
+// The three editions and what each sends, with the progress text shown while it goes out:
+// one table per edition. Plain C++: no Qt.
 #pragma once
 
 enum class Edition { S, D, C };
+
+// One of three things, by edition: how a table per edition is chosen.
+template <typename T>
+constexpr const T& ByEdition(Edition edition, const T& s, const T& d, const T& c) {
+    switch (edition) {
+        case Edition::S:
+            return s;
+        case Edition::D:
+            return d;
+        case Edition::C:
+            break;
+    }
+    return c;
+}
 
 namespace stream {
 
