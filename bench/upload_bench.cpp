@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Edition.h"
 #include "Pty.h"
 #include "Unit3.h"
 
@@ -246,8 +247,8 @@ void Report(Edition edition, const Upload& upload, const std::vector<std::string
     std::printf(
         "Edition %c: %zu of %d frames received as separate arrivals; bytes %s; "
         "merged %d, missing %d, unmatched %d\n",
-        EditionTableFor(edition).letter, frames.size(), total,
-        received == sent ? "identical" : "DIFFER", check.merged, check.missing, check.unmatched);
+        stream::Letter(edition), frames.size(), total, received == sent ? "identical" : "DIFFER",
+        check.merged, check.missing, check.unmatched);
     if (frames.size() < 2) {
         return;
     }
