@@ -166,6 +166,30 @@ TEST_F(VaCommTest, DestructorClosesAndDeliversTheLastFrame) {
     EXPECT_TRUE(CanLock(pty.SlaveFd()));
 }
 
+TEST_F(VaCommTest, DevicePathIsOpenedInsteadOfThePortNumbersDevice) {
+    // The port number leads nowhere; the path leads to the sign.
+    PortOverride nowhere(kPort, "/nonexistent/quillon-test-com7");
+    pty.StartReading();
+    TVaComm comm;
+    comm.SetPortNum(kPort);
+    comm.SetDevicePath(pty.SlavePath());
+    comm.Open();
+    EXPECT_TRUE(Exclusive(pty.SlaveFd()));
+    comm.WriteText("AB");
+    comm.Close();
+    comm.WaitClosed();
+    EXPECT_EQ(Joined(pty.WaitForBytes(2)), "AB");
+
+    // An empty path goes back to the port number.
+    comm.SetDevicePath("");
+    EXPECT_EQ(ErrorOf([&] { comm.Open(); }),
+              "Specified device not found (/nonexistent/quillon-test-com7).");
+    comm.SetDevicePath("/nonexistent/quillon-test-sign");
+    EXPECT_EQ(ErrorOf([&] { comm.Open(); }),
+              "Specified device not found (/nonexistent/quillon-test-sign).");
+    EXPECT_FALSE(comm.Active());
+}
+
 TEST_F(VaCommTest, FramesQueuedTogetherArriveWholeAndApart) {
     // Lengths of 40 to 96 bytes: each frame is a clear burst even on a busy machine.
     const std::vector<std::string> frames = {
