@@ -232,7 +232,7 @@ Upload RunSend(const std::string& program, Edition edition, const std::string& t
     }
     ::close(input);
     Pty pty;
-    const std::string letter(1, EditionTableFor(edition).letter);
+    const std::string letter(1, stream::Letter(edition));
     std::vector<std::string> strings = {
         program, "--edition", letter, "--speed", std::to_string(kSpeed), "--port", pty.SlavePath()};
     std::vector<char*> argv;

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "CodePage.h"
-#include "FrameSequence.h"
+#include "Stream.h"
 #include "SysUtils.h"
 #include "TextFileRules.h"
 
@@ -88,7 +88,7 @@ std::string SignText(const std::string& input, bool utf8) {
 }
 
 std::optional<std::string> CutWarning(std::size_t textLength) {
-    const std::size_t shown = FrameSequence::kCharacterFrames;
+    const std::size_t shown = stream::kCharacterFrames;
     if (textLength <= shown) {
         return std::nullopt;
     }

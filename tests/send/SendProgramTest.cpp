@@ -339,7 +339,7 @@ TEST_P(SendUpload, TheSignReceivesTheLoadersStreamByteForByte) {
     const std::string warning = c.warning.substr(0, c.warning.size() - 1) + "\r\n";
     ASSERT_EQ(shown.substr(0, warning.size()), warning);
     const std::string line = shown.substr(warning.size());
-    const std::string prefix = EditionTableFor(c.edition).progressPrefix;
+    const std::string prefix = stream::ProgressPrefix(c.edition);
     EXPECT_EQ(line.find('\n'), line.size() - 1);
     EXPECT_EQ(line.rfind("\r[" + std::string(40, '.') + "] " + prefix + "0 %", 0), 0u) << line;
     EXPECT_NE(line.find("] " + prefix + "50 %\r"), std::string::npos) << line;
