@@ -4,6 +4,7 @@ add_executable(loader_file_tests
     FileCommandsTest.cpp
     AboutBoxTest.cpp
     FileKindsTest.cpp
+    ModalTicksTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/serial/Pty.cpp
 )
 # The pseudo-terminal that stands for the sign while an upload runs behind the About box.
