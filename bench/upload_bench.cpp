@@ -1,15 +1,21 @@
 // One real upload per edition: the loader's window, its 30 ms timer and the serial component
 // send into a pseudo-terminal, and a reader thread stamps every arrival on the master side with
-// the monotonic clock. Prints figures only; nothing is asserted.
+// the monotonic clock. Prints figures only; nothing is asserted. With --send the upload is
+// quillon-send's instead, started as a child process with the text on its standard input.
 //
 // The reader runs at a real-time priority (SCHED_FIFO), as the sign is a device of its own that
 // no load on this machine delays; --normal-reader leaves it at the normal priority, where a
 // loaded machine delays the stamps themselves.
 //
-// Usage: upload_bench [--normal-reader] [S|D|C]...   (all three editions without letters)
+// Usage: upload_bench [--normal-reader] [--send[=PROGRAM]] [S|D|C]...
+//        (all three editions without letters; PROGRAM: the quillon-send built with the bench)
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -20,9 +26,11 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Edition.h"
 #include "Pty.h"
 #include "Unit3.h"
 
@@ -153,8 +161,9 @@ CpuTimes ReadCpuTimes() {
 }
 
 struct Upload {
-    Clock::time_point pressed;
-    std::vector<Clock::time_point> ticks;  // each Timer2 tick, as its handler starts
+    Clock::time_point pressed;             // "Load text" pressed, or quillon-send started
+    std::vector<Clock::time_point> ticks;  // each Timer2 tick, as its handler starts; none for
+                                           // quillon-send, whose clock is its own
     std::vector<Arrival> arrivals;
     bool realtimeReader = false;
     double cpuBusyPercent = 0;
@@ -210,6 +219,59 @@ Upload RunUpload(Edition edition, const std::string& text, std::size_t expectedB
     return upload;
 }
 
+// quillon-send's upload of the same text: started as a child process, its standard input a
+// file holding the text, its standard error (where a terminal would get the progress line) and
+// every other descriptor of the bench's closed or at /dev/null.
+Upload RunSend(const std::string& program, Edition edition, const std::string& text,
+               std::size_t expectedBytes, bool realtimeReader) {
+    char inputPath[] = "/tmp/upload-bench-text-XXXXXX";
+    const int input = ::mkstemp(inputPath);
+    if (input < 0 ||
+        ::write(input, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        throw std::runtime_error("cannot write the text to a temporary file");
+    }
+    ::close(input);
+    Pty pty;
+    const std::string letter(1, stream::Letter(edition));
+    std::vector<std::string> strings = {
+        program, "--edition", letter, "--speed", std::to_string(kSpeed), "--port", pty.SlavePath()};
+    std::vector<char*> argv;
+    for (std::string& s : strings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath, O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+
+    Upload upload;
+    upload.realtimeReader = StartReader(pty, realtimeReader);
+    const CpuTimes before = ReadCpuTimes();
+    upload.pressed = Clock::now();
+    pid_t child = -1;
+    const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        ::unlink(inputPath);
+        throw std::runtime_error("cannot start " + program);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::unlink(inputPath);
+    upload.arrivals = pty.WaitForBytes(expectedBytes);
+    const CpuTimes after = ReadCpuTimes();
+    pty.StopReading();
+    upload.cpuBusyPercent = 100.0 * static_cast<double>(after.busy - before.busy) /
+                            static_cast<double>(std::max(1LL, after.total - before.total));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error(program + " failed (wait status " + std::to_string(status) + ")");
+    }
+    return upload;
+}
+
 // "min a, median b, p99 c, max d ms", the percentiles by nearest rank.
 std::string Spread(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -246,8 +308,8 @@ void Report(Edition edition, const Upload& upload, const std::vector<std::string
     std::printf(
         "Edition %c: %zu of %d frames received as separate arrivals; bytes %s; "
         "merged %d, missing %d, unmatched %d\n",
-        EditionTableFor(edition).letter, frames.size(), total,
-        received == sent ? "identical" : "DIFFER", check.merged, check.missing, check.unmatched);
+        stream::Letter(edition), frames.size(), total, received == sent ? "identical" : "DIFFER",
+        check.merged, check.missing, check.unmatched);
     if (frames.size() < 2) {
         return;
     }
@@ -258,8 +320,9 @@ void Report(Edition edition, const Upload& upload, const std::vector<std::string
     const double idealWhole = total * kTickMs;
     std::printf("  first to last frame %9.1f ms, ideal (%d-1) x 30 = %5.0f ms: %+.3f %%\n",
                 firstToLast, total, idealSpan, 100.0 * (firstToLast - idealSpan) / idealSpan);
-    std::printf("  press to last frame %9.1f ms, ideal  %d    x 30 = %5.0f ms: %+.3f %%\n",
-                pressToLast, total, idealWhole, 100.0 * (pressToLast - idealWhole) / idealWhole);
+    std::printf("  %s to last frame %9.1f ms, ideal  %d    x 30 = %5.0f ms: %+.3f %%\n",
+                upload.ticks.empty() ? "start" : "press", pressToLast, total, idealWhole,
+                100.0 * (pressToLast - idealWhole) / idealWhole);
 
     std::vector<Clock::time_point> starts;
     for (const Frame& frame : frames) {
@@ -272,7 +335,9 @@ void Report(Edition edition, const Upload& upload, const std::vector<std::string
                 Spread(gaps).c_str(), shorter, longer);
 
     // Where the time goes: the window's timer, then the writer thread and the pseudo-terminal.
-    std::printf("  gap between timer ticks:  %s\n", Spread(Gaps(upload.ticks)).c_str());
+    if (!upload.ticks.empty()) {
+        std::printf("  gap between timer ticks:  %s\n", Spread(Gaps(upload.ticks)).c_str());
+    }
     if (received == sent && upload.ticks.size() == expected.size()) {
         const std::vector<Clock::time_point> arrived = FrameArrivals(upload.arrivals, expected);
         std::vector<double> latency;
@@ -304,15 +369,21 @@ void Report(Edition edition, const Upload& upload, const std::vector<std::string
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bool realtimeReader = true;
+    std::string sendProgram;  // empty: the loader's window
     std::vector<Edition> editions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--normal-reader") {
             realtimeReader = false;
+        } else if (arg == "--send") {
+            sendProgram = QUILLON_SEND_BINARY;
+        } else if (arg.rfind("--send=", 0) == 0) {
+            sendProgram = arg.substr(7);
         } else if (arg == "S" || arg == "D" || arg == "C") {
             editions.push_back(arg == "S" ? Edition::S : arg == "D" ? Edition::D : Edition::C);
         } else {
-            std::fprintf(stderr, "usage: upload_bench [--normal-reader] [S|D|C]...\n");
+            std::fprintf(stderr,
+                         "usage: upload_bench [--normal-reader] [--send[=PROGRAM]] [S|D|C]...\n");
             return 2;
         }
     }
@@ -328,7 +399,13 @@ int main(int argc, char** argv) {
             bytes += frame.size();
         }
         try {
-            Report(edition, RunUpload(edition, text, bytes, realtimeReader, argv[0]), expected);
+            const Upload upload = sendProgram.empty()
+                                      ? RunUpload(edition, text, bytes, realtimeReader, argv[0])
+                                      : RunSend(sendProgram, edition, text, bytes, realtimeReader);
+            if (!sendProgram.empty()) {
+                std::printf("quillon-send, ");
+            }
+            Report(edition, upload, expected);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "upload_bench: %s\n", e.what());
             return 1;

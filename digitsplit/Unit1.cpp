@@ -36,8 +36,8 @@ TForm1::TForm1() {
 void TForm1::Button1Click() {
     // A refused text throws here, before any label changes.
     const std::int32_t n = StrToInt(Edit1->Text());
-    const DigitParts parts = SplitDigits(n);
-    Label1->SetCaption(IntToStr(parts.hundreds));
-    Label2->SetCaption(IntToStr(parts.tens));
-    Label3->SetCaption(IntToStr(parts.units));
+    const auto [h, t, u] = stream::SplitDigits(n);
+    Label1->SetCaption(IntToStr(h));
+    Label2->SetCaption(IntToStr(t));
+    Label3->SetCaption(IntToStr(u));
 }

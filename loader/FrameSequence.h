@@ -1,17 +1,15 @@
-// The frames of one upload: a header that announces the text's length (and, in edition S, the
-// speed), then 509 frames of one character each, the text cut or padded with blanks.
-// Plain C++: no Qt, no I/O.
+// The frames of one upload, by the stream's rules: a header that announces the text's length
+// (and, in edition S, the speed), then 509 frames of one character each, the text cut or padded
+// with blanks. Plain C++: no Qt, no I/O.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "EditionTable.h"
+#include "Stream.h"
 
 class FrameSequence {
 public:
-    static constexpr int kCharacterFrames = 509;
-
     // Fixes the text (Windows-1251 bytes, CR LF line breaks) and the header values for one
     // upload. The speed is sent by edition S only.
     void Prepare(Edition edition, const std::string& text, std::int32_t speed);
@@ -28,22 +26,17 @@ public:
     int FrameTotal() const;
 
     // The header values of the prepared upload.
-    std::int32_t TextLength() const { return textLength_; }
-    std::int32_t Hundreds() const { return hundreds_; }
-    std::int32_t Tens() const { return tens_; }
-    std::int32_t Units() const { return units_; }
-    std::int32_t FirstCount() const { return firstCount_; }
-    std::int32_t SecondCount() const { return secondCount_; }
-    std::int32_t Speed() const { return speed_; }
+    std::int32_t TextLength() const { return header_.length; }
+    std::int32_t Hundreds() const { return header_.digits.hundreds; }
+    std::int32_t Tens() const { return header_.digits.tens; }
+    std::int32_t Units() const { return header_.digits.units; }
+    std::int32_t FirstCount() const { return header_.counts.first; }
+    std::int32_t SecondCount() const { return header_.counts.second; }
+    std::int32_t Speed() const { return header_.speed; }
 
 private:
-    const EditionTable* table_ = &EditionTableFor(Edition::D);
+    Edition edition_ = Edition::D;
     std::string sentText_;
-    std::int32_t textLength_ = 0;
-    std::int32_t hundreds_ = 0;
-    std::int32_t tens_ = 0;
-    std::int32_t units_ = 0;
-    std::int32_t firstCount_ = 0;
-    std::int32_t secondCount_ = 0;
-    std::int32_t speed_ = 0;
+    // Both layouts' values are kept whatever the edition; only the edition's own are sent.
+    stream::HeaderValues header_;
 };

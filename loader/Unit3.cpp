@@ -18,7 +18,7 @@ const char* const kSampleText = "LUMETRA 8x48: бегущая строка\r\n";
 
 }  // namespace
 
-TForm1::TForm1(Edition edition) : edition_(EditionTableFor(edition)) {
+TForm1::TForm1(Edition edition) : edition_(WindowLayoutFor(edition)) {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     SetCaption(" LUMETRA 8x48");
@@ -76,17 +76,18 @@ void TForm1::CreateToolBar() {
 }
 
 void TForm1::CreateSelectors() {
-    const Bounds& box = edition_.groupBox1;
+    const ComSelector& com = edition_.com;
+    const Bounds& box = com.groupBox1;
     GroupBox1 = new TGroupBox(Client(), "GroupBox1", box.left, box.top, box.width, box.height);
-    Label1 = new TLabel(GroupBox1, "Label1", edition_.label1.left, edition_.label1.top, "COM");
+    Label1 = new TLabel(GroupBox1, "Label1", com.label1.left, com.label1.top, "COM");
     // The up-downs and edit fields belong to the window and lie over the group box.
-    const Bounds& e1 = edition_.edit1;
+    const Bounds& e1 = com.edit1;
     Edit1 = new TEdit(Client(), "Edit1", e1.left, e1.top, e1.width, e1.height, "1");
-    const Bounds& u1 = edition_.upDown1;
+    const Bounds& u1 = com.upDown1;
     UpDown1 =
         new TUpDown(Client(), "UpDown1", u1.left, u1.top, u1.width, u1.height, Edit1, 1, 2, 1);
     if (edition_.speed) {
-        const EditionTable::SpeedSelector& speed = *edition_.speed;
+        const SpeedSelector& speed = *edition_.speed;
         Label2 = new TLabel(GroupBox1, "Label2", speed.label2.left, speed.label2.top, "SPEED");
         const Bounds& e2 = speed.edit2;
         Edit2 = new TEdit(Client(), "Edit2", e2.left, e2.top, e2.width, e2.height, "1");

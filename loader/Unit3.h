@@ -5,7 +5,6 @@
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "Dialogs.h"
-#include "EditionTable.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "FrameSequence.h"
@@ -13,12 +12,11 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "VaComm.h"
+#include "WindowLayout.h"
 
 class TForm1 : public TForm {
 public:
     explicit TForm1(Edition edition);
-
-    const EditionTable& EditionData() const { return edition_; }
 
     // What the status bar shows while the editor's text has no file name.
     static constexpr const char* kUntitled = "Без имени";
@@ -92,7 +90,7 @@ private:
     // blank, buttons shown.
     void EndUpload();
 
-    const EditionTable& edition_;
+    const WindowLayout& edition_;  // this edition's controls and places
 
     // The running upload: its frames, fixed at the start, and the number of the last frame sent.
     FrameSequence upload_;

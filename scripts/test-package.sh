@@ -48,7 +48,9 @@ trap cleanup EXIT
 # Programs with a window have a desktop entry; quillon-send is checked when the package has it.
 windows=(quillon-s quillon-d quillon-c digitsplit)
 programs=("${windows[@]}" signsim)
-dpkg-deb -c "$deb" | grep -q ' \./usr/bin/quillon-send$' && programs+=(quillon-send)
+# Not grep -q: it would leave before dpkg-deb has written everything, and pipefail would then
+# count dpkg-deb's broken pipe as "not found".
+dpkg-deb -c "$deb" | grep ' \./usr/bin/quillon-send$' >/dev/null && programs+=(quillon-send)
 sizes=(16 22 24 32 48 64 128 256)
 
 # --- The package file --------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "CodePage.h"
+#include "Edition.h"
 
 namespace signsim {
 namespace {
@@ -69,7 +70,7 @@ std::string UploadLine(int number, const DecodedUpload& upload) {
     for (const std::string& anomaly : upload.anomalies) {
         anomalies += (anomalies.empty() ? "" : ",") + JsonString(anomaly);
     }
-    const char edition[] = {EditionTableFor(upload.edition).letter, '\0'};
+    const char edition[] = {stream::Letter(upload.edition), '\0'};
     return "{\"upload\":" + std::to_string(number) + ",\"edition\":\"" + edition +
            "\",\"length\":" + (upload.length ? std::to_string(*upload.length) : "null") +
            ",\"speed\":" + (upload.speed ? std::to_string(*upload.speed) : "null") +

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "Stream.h"
+
 namespace signsim {
 
 std::chrono::milliseconds StepInterval(Edition edition, std::optional<std::int32_t> speed) {
@@ -11,7 +13,7 @@ std::chrono::milliseconds StepInterval(Edition edition, std::optional<std::int32
         std::chrono::milliseconds{70},  std::chrono::milliseconds{50},
         std::chrono::milliseconds{35},  std::chrono::milliseconds{25},
     };
-    if (EditionTableFor(edition).header != HeaderLayout::SplitCount || !speed) {
+    if (!stream::SendsSpeed(edition) || !speed) {
         return kFixedStep;
     }
     const std::int32_t clamped = std::clamp(*speed, kSlowestSpeed, kFastestSpeed);

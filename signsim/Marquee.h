@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "EditionTable.h"
+#include "Edition.h"
 #include "Font.h"
 
 namespace signsim {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "EditionTable.h"
+#include "Edition.h"
 #include "FrameSplitter.h"
 
 namespace signsim {

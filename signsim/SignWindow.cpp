@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "Stream.h"
+
 namespace signsim {
 namespace {
 
@@ -37,7 +39,7 @@ QString UploadSummary(int number, const DecodedUpload& upload) {
     parts << QStringLiteral("Upload %1").arg(number);
     parts << (upload.length ? QStringLiteral("length %1").arg(*upload.length)
                             : QStringLiteral("length unknown"));
-    if (EditionTableFor(upload.edition).header == HeaderLayout::SplitCount) {
+    if (stream::SendsSpeed(upload.edition)) {
         if (!upload.speed) {
             parts << QStringLiteral("speed unknown");
         } else if (*upload.speed < kSlowestSpeed || *upload.speed > kFastestSpeed) {
@@ -68,7 +70,7 @@ SignWindow::SignWindow(Font font, Edition edition, const QString& source, QWidge
       edition_(edition),
       view_(new MatrixView(this)),
       status_(new QLabel(this)) {
-    const QChar letter = QLatin1Char(EditionTableFor(edition).letter);
+    const QChar letter = QLatin1Char(stream::Letter(edition));
     setWindowTitle(QStringLiteral("signsim %1 — %2").arg(letter, source));
     setObjectName(QStringLiteral("signWindow"));
     setStyleSheet(
@@ -97,8 +99,9 @@ SignWindow::SignWindow(Font font, Edition edition, const QString& source, QWidge
 }
 
 void SignWindow::ShowFrame(const FrameDone& frame) {
-    QString text =
-        QStringLiteral("Receiving: frame %1 of %2").arg(frame.index).arg(FrameTotalOf(edition_));
+    QString text = QStringLiteral("Receiving: frame %1 of %2")
+                       .arg(frame.index)
+                       .arg(stream::FrameTotal(edition_));
     if (!summary_.isEmpty()) {
         text += QStringLiteral("\nLast: ") + summary_;
     }

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <map>
+#include <span>
 
 #include "FrameSplitter.h"
+#include "Stream.h"
 
 namespace signsim {
 namespace {
 
-constexpr std::int32_t kFirstCountMax = 255;
-constexpr std::int32_t kDigitMax = 9;
+using stream::HeaderField;
 
 class Report {
 public:
@@ -39,70 +41,74 @@ std::string FrameName(std::size_t index) {
     return "frame " + std::to_string(index + 1);
 }
 
-// A header count: never negative.
-std::optional<std::int32_t> Count(const std::vector<std::string>& frames, std::size_t index,
-                                  Report& report) {
-    if (index >= frames.size()) {
-        return std::nullopt;
-    }
-    std::optional<std::int32_t> value = ParseDecimal(frames[index], false);
-    if (!value) {
-        report.Add("header " + FrameName(index) +
-                   " is not a decimal count: " + Quoted(frames[index]));
-    }
-    return value;
-}
-
-std::optional<std::int64_t> SplitCountLength(const std::vector<std::string>& frames,
-                                             DecodedUpload& upload, Report& report) {
-    const std::optional<std::int32_t> first = Count(frames, 0, report);
-    const std::optional<std::int32_t> second = Count(frames, 1, report);
-    if (frames.size() > 2) {
-        upload.speed = ParseDecimal(frames[2], true);
-        if (!upload.speed) {
-            report.Add("header frame 3 is not decimal text: " + Quoted(frames[2]));
+// Reads the header frames in the order the edition's layout names them and gives the length
+// they announce, when every value it is made of could be read.
+std::optional<std::int64_t> ReadHeader(Edition edition, const std::vector<std::string>& frames,
+                                       DecodedUpload& upload, Report& report) {
+    std::map<HeaderField, std::int32_t> values;
+    const std::span<const HeaderField> fields = stream::HeaderFields(edition);
+    for (std::size_t i = 0; i < fields.size() && i < frames.size(); ++i) {
+        const std::string& frame = frames[i];
+        switch (fields[i]) {
+            case HeaderField::Zero:
+                if (frame != "0") {
+                    report.Add(FrameName(i) + " is " + Quoted(frame) + ", not \"0\"");
+                }
+                break;
+            case HeaderField::Speed:
+                upload.speed = ParseDecimal(frame, true);
+                if (!upload.speed) {
+                    report.Add("header " + FrameName(i) + " is not decimal text: " + Quoted(frame));
+                }
+                break;
+            default:
+                // A count or a digit: never negative.
+                if (const std::optional<std::int32_t> value = ParseDecimal(frame, false)) {
+                    values[fields[i]] = *value;
+                } else {
+                    report.Add("header " + FrameName(i) +
+                               " is not a decimal count: " + Quoted(frame));
+                }
         }
     }
-    if (!first || !second) {
-        return std::nullopt;
-    }
-    if (*first > kFirstCountMax) {
-        report.Add("first count " + std::to_string(*first) + " is above 255");
-    } else if (*second > 0 && *first < kFirstCountMax) {
-        report.Add("second count " + std::to_string(*second) + " follows a first count of " +
-                   std::to_string(*first) + ", below 255");
-    }
-    return std::int64_t{*first} + *second;
-}
+    const auto read = [&values](HeaderField field) -> std::optional<std::int32_t> {
+        const auto found = values.find(field);
+        return found != values.end() ? std::optional(found->second) : std::nullopt;
+    };
 
-std::optional<std::int64_t> DigitsLength(const std::vector<std::string>& frames, Report& report) {
-    if (!frames.empty() && frames[0] != "0") {
-        report.Add("frame 1 is " + Quoted(frames[0]) + ", not \"0\"");
+    if (stream::HeaderLayoutOf(edition) == stream::HeaderLayout::SplitCount) {
+        const std::optional<std::int32_t> first = read(HeaderField::FirstCount);
+        const std::optional<std::int32_t> second = read(HeaderField::SecondCount);
+        if (!first || !second) {
+            return std::nullopt;
+        }
+        const std::string cap = std::to_string(stream::kFirstCountMax);
+        if (*first > stream::kFirstCountMax) {
+            report.Add("first count " + std::to_string(*first) + " is above " + cap);
+        } else if (*second > 0 && *first < stream::kFirstCountMax) {
+            report.Add("second count " + std::to_string(*second) + " follows a first count of " +
+                       std::to_string(*first) + ", below " + cap);
+        }
+        return stream::JoinCounts({*first, *second});
     }
-    const std::optional<std::int32_t> hundreds = Count(frames, 1, report);
-    const std::optional<std::int32_t> tens = Count(frames, 2, report);
-    const std::optional<std::int32_t> units = Count(frames, 3, report);
-    if (tens && *tens > kDigitMax) {
-        report.Add("tens " + std::to_string(*tens) + " out of range 0..9");
+
+    const std::optional<std::int32_t> hundreds = read(HeaderField::Hundreds);
+    const std::optional<std::int32_t> tens = read(HeaderField::Tens);
+    const std::optional<std::int32_t> units = read(HeaderField::Units);
+    const std::string range = " out of range 0.." + std::to_string(stream::kDigitMax);
+    if (tens && *tens > stream::kDigitMax) {
+        report.Add("tens " + std::to_string(*tens) + range);
     }
-    if (units && *units > kDigitMax) {
-        report.Add("units " + std::to_string(*units) + " out of range 0..9");
+    if (units && *units > stream::kDigitMax) {
+        report.Add("units " + std::to_string(*units) + range);
     }
     if (!hundreds || !tens || !units) {
         return std::nullopt;
     }
-    return std::int64_t{100} * *hundreds + std::int64_t{10} * *tens + *units;
+    return stream::JoinDigits({*hundreds, *tens, *units});
 }
 
 }  // namespace
-
-int HeaderFramesOf(Edition edition) {
-    return EditionTableFor(edition).header == HeaderLayout::SplitCount ? 3 : 4;
-}
-
-int FrameTotalOf(Edition edition) {
-    return HeaderFramesOf(edition) + kCharacterFrames;
-}
 
 DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& frames,
                            const std::vector<int>& overlong) {
@@ -130,19 +136,15 @@ DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& fram
         }
     };
 
-    const std::size_t header = static_cast<std::size_t>(HeaderFramesOf(edition));
-    const std::size_t total = static_cast<std::size_t>(FrameTotalOf(edition));
+    const std::size_t header = static_cast<std::size_t>(stream::HeaderFrames(edition));
+    const std::size_t total = static_cast<std::size_t>(stream::FrameTotal(edition));
     reportCut(0, header);
-    upload.length = EditionTableFor(edition).header == HeaderLayout::SplitCount
-                        ? SplitCountLength(frames, upload, report)
-                        : DigitsLength(frames, report);
+    upload.length = ReadHeader(edition, frames, upload, report);
 
     // The character frames' bytes, each remembering its frame. A frame of several bytes is most
     // likely two frames run together; its bytes are kept so that the text still shows.
-    const std::size_t textLength =
-        upload.length
-            ? static_cast<std::size_t>(std::min<std::int64_t>(*upload.length, kCharacterFrames))
-            : static_cast<std::size_t>(kCharacterFrames);
+    const std::size_t textLength = static_cast<std::size_t>(std::min<std::int64_t>(
+        upload.length.value_or(stream::kCharacterFrames), stream::kCharacterFrames));
     std::size_t position = 0;
     for (std::size_t k = header; k < std::min(frames.size(), total); ++k) {
         const std::string& frame = frames[k];

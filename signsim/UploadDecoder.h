@@ -8,16 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "EditionTable.h"
+#include "Edition.h"
 
 namespace signsim {
 
-inline constexpr int kCharacterFrames = 509;
 // More anomalies than this are summed up in one last entry.
 inline constexpr int kMaxAnomalies = 20;
-
-int HeaderFramesOf(Edition edition);  // 3 in S, 4 in D and C
-int FrameTotalOf(Edition edition);    // 512 in S, 513 in D and C
 
 struct DecodedUpload {
     Edition edition = Edition::D;

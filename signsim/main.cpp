@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Edition.h"
 #include "Font.h"
 #include "InputLine.h"
 #include "JsonLines.h"
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<signsim::InputLine> line =
             options.device.empty() ? signsim::InputLine::CreatePseudoTerminal()
                                    : signsim::InputLine::OpenDevice(options.device);
-        std::cerr << "signsim: edition " << EditionTableFor(options.edition).letter << ", reading "
+        std::cerr << "signsim: edition " << stream::Letter(options.edition) << ", reading "
                   << line->Path() << '\n';
         if (!options.pathFile.empty()) {
             signsim::WritePathFile(options.pathFile, line->Path());

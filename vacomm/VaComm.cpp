@@ -27,7 +27,8 @@ void TVaComm::Open() {
     }
     // The previous port may still hold the device while its last frame goes out.
     closing_.reset();
-    const std::optional<std::string> path = vacomm::DevicePathForPort(portNum_);
+    const std::optional<std::string> path =
+        devicePath_.empty() ? vacomm::DevicePathForPort(portNum_) : devicePath_;
     if (!path) {
         throw EVaCommError(vacomm::NotFoundMessage(vacomm::PortName(portNum_)));
     }

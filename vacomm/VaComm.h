@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "SerialDevice.h"
 #include "SysUtils.h"
@@ -41,6 +42,11 @@ public:
     // The port number: COM1 is 1. Stored as it is; Open() finds its device.
     void SetPortNum(int portNum) { portNum_ = portNum; }
     int PortNum() const { return portNum_; }
+
+    // A device named by its path rather than by a port number: while it is not empty, Open()
+    // opens this path and the port number is not looked at. Empty by default.
+    void SetDevicePath(std::string path) { devicePath_ = std::move(path); }
+    const std::string& DevicePath() const { return devicePath_; }
 
     // Opens the port's device exclusively and applies the line settings (9600 8N1 raw, no flow
     // control, DTR and RTS off). Throws EVaCommError and leaves the port closed on failure:
@@ -80,6 +86,7 @@ public:
 private:
     class Port;  // the port: device, queue and writer thread
     int portNum_ = 1;
+    std::string devicePath_;
     DeviceOpener openDevice_;
     std::string path_;               // the device of the last successful Open
     std::unique_ptr<Port> port_;     // open

@@ -1,6 +1,7 @@
 #include "ComCtrls.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "Controls.h"
 #include "StdCtrls.h"
@@ -35,12 +36,22 @@ TUpDown::TUpDown(QWidget* parent, const char* name, int left, int top, int width
 }
 
 void TUpDown::Step(int delta) {
-    const int next = position_ + delta;
-    if (next < min_ || next > max_) {
-        return;
+    // What the user typed into the field counts, when it is an integer: the step starts from
+    // it, brought into the range. Any other text leaves the position as it was.
+    bool typedInteger = false;
+    try {
+        position_ = std::clamp<int>(StrToInt(associate_->Text()), min_, max_);
+        typedInteger = true;
+    } catch (const EConvertError&) {
     }
-    position_ = next;
-    associate_->SetText(IntToStr(position_));
+    const int next = position_ + delta;
+    const bool steps = next >= min_ && next <= max_;
+    if (steps) {
+        position_ = next;
+    }
+    if (steps || typedInteger) {
+        associate_->SetText(IntToStr(position_));
+    }
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {

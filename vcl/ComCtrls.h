@@ -11,7 +11,8 @@ class TEdit;
 
 // Two small arrow buttons that step a position within [Min, Max] without wrapping around and
 // write it into the associated edit field as decimal text. What the user types into the field
-// is left as it is.
+// is left as it is until an arrow is pressed: then a typed integer, brought into the range,
+// becomes the position that the arrow steps from; other text leaves the position.
 class TUpDown : public QWidget {
 public:
     TUpDown(QWidget* parent, const char* name, int left, int top, int width, int height,
@@ -20,7 +21,8 @@ public:
     int Position() const { return position_; }
     int Min() const { return min_; }
     int Max() const { return max_; }
-    // One step up (+1) or down (-1), as a click on an arrow does.
+    // One step up (+1) or down (-1) from the field's integer or the position, as a click on an
+    // arrow does.
     void Step(int delta);
 
 protected:

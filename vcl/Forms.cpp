@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -17,6 +19,31 @@ namespace {
 
 QString ToQt(const std::string& utf8) {
     return QString::fromStdString(utf8);
+}
+
+// How assistive technology sees a form: a dialog while it has a dialog's frame (screen readers
+// announce it as such), otherwise a window. The role is asked each time, as an interface made
+// early, while the form was still being built, is kept for the form's life.
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    QAccessible::Role role() const override {
+        return widget()->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = widget()->isModal();
+        return state;
+    }
+};
+
+QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("TForm") && object != nullptr && object->isWidgetType()) {
+        return new FormAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -87,6 +114,8 @@ bool TApplication::AskYesNo(const std::string& text, const std::string& caption)
 }
 
 TForm::TForm() : client_(new QWidget(this)) {
+    // Installing the same factory again changes nothing.
+    QAccessible::installFactory(FormAccessibleFactory);
     setCentralWidget(client_);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }

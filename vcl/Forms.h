@@ -62,8 +62,12 @@ private:
 extern TApplication* Application;
 
 // The base class of every window: controls are placed at pixel positions in its client area,
-// below the menu bar.
+// below the menu bar. To assistive technology a form with a dialog's frame is a dialog, any
+// other form a window.
 class TForm : public QMainWindow {
+    // Its own class name, by which its accessibility interface is found.
+    Q_OBJECT
+
 public:
     TForm();
 

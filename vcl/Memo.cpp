@@ -4,21 +4,32 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <vector>
 
 #include "CodePage.h"
 #include "Controls.h"
 
 namespace {
 
-// QTextDocument keeps line breaks as paragraph separators.
-constexpr char16_t kParagraph = QChar::ParagraphSeparator;
 constexpr int kLineBreakBytes = 2;
 
-int ByteLength(const QString& text) {
-    return static_cast<int>(text.size() + text.count(QChar(kParagraph)));
+// Block format property: the break before this block is the editor's own.
+constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
+
+QTextBlockFormat ContinuingFormat() {
+    QTextBlockFormat format;
+    format.setProperty(kContinuesLine, true);
+    return format;
+}
+
+// The first block continues nothing, whatever its format says: Qt hands the format of a
+// removed first line to the block that takes its place.
+bool ContinuesLine(const QTextBlock& block) {
+    return block.previous().isValid() && block.blockFormat().boolProperty(kContinuesLine);
 }
 
 // The text as the editor may hold it: every line break one "\n", every character without a
@@ -27,9 +38,23 @@ QString ForEditor(const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QChar(u'\r'), QChar(u'\n'));
-    lines.replace(QChar(kParagraph), QChar(u'\n'));
+    lines.replace(QChar(QChar::ParagraphSeparator), QChar(u'\n'));
     const std::string bytes = codepage::FromUtf16(lines.toStdU16String());
     return QString::fromStdU16String(codepage::ToUtf16(bytes));
+}
+
+// Where the piece of a long line that starts at from ends: after the last blank in the second
+// half of the longest piece, so that the cut falls where word wrapping could break the line
+// anyway; without one, at the longest piece.
+qsizetype PieceEnd(QStringView line, qsizetype from) {
+    const qsizetype longest = from + TMemo::kLongestBlock;
+    for (qsizetype end = longest; end > from + TMemo::kLongestBlock / 2; --end) {
+        const QChar last = line.at(end - 1);
+        if (last == u' ' || last == u'\t') {
+            return end;
+        }
+    }
+    return longest;
 }
 
 }  // namespace
@@ -45,38 +70,144 @@ TMemo::TMemo(QWidget* parent, const char* name, int left, int top, int width, in
     setTabChangesFocus(true);
 }
 
-std::string TMemo::Text() const {
-    // toRawText keeps no-break spaces, which toPlainText would turn into blanks.
-    std::u16string raw = document()->toRawText().toStdU16String();
-    std::u16string text;
-    text.reserve(raw.size() + 16);
-    for (char16_t c : raw) {
-        if (c == kParagraph) {
-            text += u"\r\n";
-        } else {
-            text += c;
+QString TMemo::TextBetween(int from, int to) const {
+    QString text;
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const int start = block.position();
+        if (start - 1 >= from && !ContinuesLine(block)) {
+            text += u'\n';
+        }
+        // The block's own text: toRawText and toPlainText would turn the separators (and the
+        // latter also no-break spaces) into something else.
+        const QString own = block.text();
+        const int begin = std::max(from, start) - start;
+        const int end = std::min(to, start + static_cast<int>(own.size())) - start;
+        if (end > begin) {
+            text += QStringView(own).mid(begin, end - begin);
         }
     }
-    return codepage::FromUtf16(text);
+    return text;
+}
+
+QString TMemo::WholeText() const {
+    return TextBetween(0, document()->characterCount() - 1);
+}
+
+int TMemo::BytesBetween(int from, int to) const {
+    int bytes = 0;
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const int start = block.position();
+        if (start - 1 >= from && !ContinuesLine(block)) {
+            bytes += kLineBreakBytes;
+        }
+        const int textEnd = start + block.length() - 1;
+        bytes += std::max(0, std::min(to, textEnd) - std::max(from, start));
+    }
+    return bytes;
+}
+
+std::string TMemo::Text() const {
+    const QString text = WholeText();
+    std::u16string crlf;
+    crlf.reserve(static_cast<std::size_t>(text.size()) + 16);
+    for (QChar c : text) {
+        if (c == u'\n') {
+            crlf += u"\r\n";
+        } else {
+            crlf += c.unicode();
+        }
+    }
+    return codepage::FromUtf16(crlf);
 }
 
 void TMemo::SetText(const std::string& bytes) {
     if (bytes.size() > kCapacity) {
         throw EOutOfResources("Text exceeds memo capacity");
     }
-    if (bytes == Text()) {
+    // Counting the bytes walks the blocks only; most new texts differ in length.
+    if (static_cast<std::size_t>(BytesBetween(0, document()->characterCount() - 1)) ==
+            bytes.size() &&
+        bytes == Text()) {
         return;
     }
-    setPlainText(ForEditor(QString::fromStdU16String(codepage::ToUtf16(bytes))));
+
+    // The text with one "\n" for each line break. Every byte has its character.
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    qsizetype length = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+            text[length++] = u'\n';
+        } else {
+            text[length++] = QChar(codepage::ToUnicode(byte));
+        }
+    }
+    text.truncate(length);
+
+    // What the document holds: each long line cut into pieces, one block each. The numbers of
+    // the blocks that continue a line are kept to mark them once the document exists.
+    QString shown;
+    shown.reserve(text.size() + text.size() / (kLongestBlock / 2) + 1);
+    std::vector<int> continuing;
+    int blockNumber = 0;
+    for (qsizetype lineStart = 0;;) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0) {
+            lineEnd = text.size();
+        }
+        const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
+        qsizetype from = 0;
+        while (line.size() - from > kLongestBlock) {
+            const qsizetype end = PieceEnd(line, from);
+            shown += line.mid(from, end - from);
+            shown += u'\n';
+            continuing.push_back(++blockNumber);
+            from = end;
+        }
+        shown += line.mid(from);
+        if (lineEnd == text.size()) {
+            break;
+        }
+        shown += u'\n';
+        ++blockNumber;
+        lineStart = lineEnd + 1;
+    }
+    setPlainText(shown);
+    if (continuing.empty()) {
+        return;
+    }
+
+    // Marking the pieces is part of setting the text, not a step the user could undo.
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    const QTextBlockFormat format = ContinuingFormat();
+    QTextBlock block = doc->begin();
+    int number = 0;
+    for (int next : continuing) {
+        for (; number < next; ++number) {
+            block = block.next();
+        }
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
 }
 
 int TMemo::LinesCount() const {
-    const QString raw = document()->toRawText();
-    if (raw.isEmpty()) {
+    const QString text = WholeText();
+    if (text.isEmpty()) {
         return 0;
     }
-    const int breaks = static_cast<int>(raw.count(QChar(kParagraph)));
-    return raw.endsWith(QChar(kParagraph)) ? breaks : breaks + 1;
+    const int breaks = static_cast<int>(text.count(u'\n'));
+    return text.endsWith(u'\n') ? breaks : breaks + 1;
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
@@ -92,7 +223,53 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+
+    // Keys that delete or step over one character must meet a character, not one of the
+    // editor's own breaks, which hold none.
+    const bool selected = textCursor().hasSelection();
+    const bool backspace =
+        event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+    if ((event->matches(QKeySequence::Delete) && !selected) ||
+        (event->matches(QKeySequence::MoveToNextChar) && !selected)) {
+        SkipOwnBreaks(true, false);
+    } else if ((backspace && !selected) ||
+               (event->matches(QKeySequence::MoveToPreviousChar) && !selected)) {
+        SkipOwnBreaks(false, false);
+    } else if (event->matches(QKeySequence::SelectNextChar)) {
+        SkipOwnBreaks(true, true);
+    } else if (event->matches(QKeySequence::SelectPreviousChar)) {
+        SkipOwnBreaks(false, true);
+    }
     QPlainTextEdit::keyPressEvent(event);
+
+    // Deleting a line break joins two lines, and with them two pieces of long lines.
+    QTextCursor cursor = textCursor();
+    if (cursor.block().length() - 1 > kLongestBlock) {
+        cursor.joinPreviousEditBlock();
+        CutLongBlocks(cursor.block(), cursor.block());
+        cursor.endEditBlock();
+    }
+}
+
+void TMemo::SkipOwnBreaks(bool forwards, bool keepAnchor) {
+    const QTextCursor::MoveMode mode =
+        keepAnchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    QTextCursor cursor = textCursor();
+    const int start = cursor.position();
+    if (forwards) {
+        while (cursor.atBlockEnd() && cursor.block().next().isValid() &&
+               ContinuesLine(cursor.block().next())) {
+            cursor.setPosition(cursor.block().next().position(), mode);
+        }
+    } else {
+        while (cursor.atBlockStart() && ContinuesLine(cursor.block())) {
+            const QTextBlock previous = cursor.block().previous();
+            cursor.setPosition(previous.position() + previous.length() - 1, mode);
+        }
+    }
+    if (cursor.position() != start) {
+        setTextCursor(cursor);
+    }
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {
@@ -112,13 +289,29 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     }
 }
 
+QMimeData* TMemo::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    auto* mime = new QMimeData;
+    mime->setText(TextBetween(cursor.selectionStart(), cursor.selectionEnd()));
+    return mime;
+}
+
 void TMemo::InsertLimited(const QString& text) {
     const QString clean = ForEditor(text);
     QTextCursor cursor = textCursor();
     QString fitting = clean;
     if (maxLength_ > 0) {
-        const int kept = ByteLength(document()->toRawText()) - ByteLength(cursor.selectedText());
-        int room = maxLength_ - kept;
+        const int start = cursor.selectionStart();
+        const int end = cursor.selectionEnd();
+        const QTextDocument* doc = document();
+        // The characters outside the selection, line breaks left out, already tell whether a
+        // huge text leaves any room; only a text near the limit needs its bytes counted.
+        const int keptAtLeast = doc->characterCount() - doc->blockCount() - (end - start);
+        int room = 0;
+        if (keptAtLeast < maxLength_) {
+            const int kept = BytesBetween(0, doc->characterCount() - 1) - BytesBetween(start, end);
+            room = maxLength_ - kept;
+        }
         int take = 0;
         for (; take < clean.size(); ++take) {
             const int cost = clean.at(take) == u'\n' ? kLineBreakBytes : 1;
@@ -135,7 +328,51 @@ void TMemo::InsertLimited(const QString& text) {
         }
         return;
     }
-    cursor.insertText(fitting);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const int start = cursor.position();
+    // Line by line: a block inserted with the text would take over the format of the block it
+    // is cut from, and with it a mark of a piece of a long line.
+    const QList<QStringView> lines = QStringView(fitting).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            cursor.insertBlock(QTextBlockFormat());
+        }
+        if (!lines[i].isEmpty()) {
+            cursor.insertText(lines[i].toString());
+        }
+    }
+    CutLongBlocks(document()->findBlock(start), cursor.block());
+    cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void TMemo::CutLongBlocks(const QTextBlock& first, const QTextBlock& last) {
+    QTextDocument* doc = document();
+    QTextCursor cursor(doc);
+    const QTextBlockFormat format = ContinuingFormat();
+    int position = first.position();
+    // Where the last block's text ends; it moves on by every break put in before it.
+    int end = last.position() + last.length() - 1;
+    for (;;) {
+        const QString text = doc->findBlock(position).text();
+        std::vector<qsizetype> cuts;
+        for (qsizetype from = 0; text.size() - from > kLongestBlock;) {
+            from = PieceEnd(text, from);
+            cuts.push_back(from);
+        }
+        // From the back, so that the places still to cut stay where they were.
+        for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+            cursor.setPosition(position + static_cast<int>(*cut));
+            cursor.insertBlock(format);
+        }
+        const int inserted = static_cast<int>(cuts.size());
+        position += static_cast<int>(text.size()) + inserted;
+        end += inserted;
+        if (position >= end) {
+            break;
+        }
+        ++position;
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <cstddef>
 #include <string>
 
@@ -14,6 +15,10 @@ public:
     using Exception::Exception;
 };
 
+// Long lines are held as several blocks of the document, because Qt lays a block out whole,
+// again after every change to it, and wraps a run without a break opportunity in time that
+// grows with the square of its length. Blocks that continue a line carry a mark in their block
+// format; the break before them is the editor's own and no part of the text.
 class TMemo : public QPlainTextEdit {
 public:
     TMemo(QWidget* parent, const char* name, int left, int top, int width, int height);
@@ -29,6 +34,10 @@ public:
     // for the sign, it keeps a stray huge file from taking the memory and freezing the window.
     static constexpr std::size_t kCapacity = 16 * 1024 * 1024;
 
+    // The longest block the document holds (after an edit, until the next key is handled): a
+    // longer line is shown in pieces, each cut after a blank where one is near its end.
+    static constexpr int kLongestBlock = 4096;
+
     // Typing limit in bytes, a line break counting two; 0 for none. It applies to what the user
     // types or pastes, not to text set by the program.
     void SetMaxLength(int bytes) { maxLength_ = bytes; }
@@ -42,10 +51,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // The text between two document positions with "\n" for each line break; the editor's own
+    // breaks inside long lines are left out.
+    QString TextBetween(int from, int to) const;
+    QString WholeText() const;
+    // The bytes of the text (a line break counting two) between two document positions.
+    int BytesBetween(int from, int to) const;
     // Replaces the selection by as much of the text as the limit leaves room for.
     void InsertLimited(const QString& text);
+    // Cuts the blocks from first to last (inclusive) that are longer than kLongestBlock.
+    void CutLongBlocks(const QTextBlock& first, const QTextBlock& last);
+    // Moves the cursor over the editor's own breaks next to it, forwards or backwards, so that
+    // a key that deletes or steps one character acts on a character of the text.
+    void SkipOwnBreaks(bool forwards, bool keepAnchor);
 
     int maxLength_ = 0;
 };

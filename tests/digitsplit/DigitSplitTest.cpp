@@ -7,6 +7,9 @@
 
 namespace {
 
+using stream::DigitParts;
+using stream::SplitDigits;
+
 struct Row {
     const char* name;
     std::int32_t n;

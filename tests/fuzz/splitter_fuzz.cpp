@@ -61,7 +61,7 @@ public:
     }
 
     const std::vector<std::vector<Frame>>& Uploads() const { return uploads_; }
-    bool FrameOpenOrUploadOpen() const { return !open_.empty(); }
+    bool UploadOpen() const { return !open_.empty(); }
 
 private:
     Edition edition_;
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     observed.Take(splitter.Finish());
     Check(!splitter.NextDeadline());
-    Check(!observed.FrameOpenOrUploadOpen());
+    Check(!observed.UploadOpen());
 
     const std::vector<std::vector<Frame>> expected = Expected(arrivals, framePause, uploadPause);
     const std::vector<std::vector<Frame>>& got = observed.Uploads();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -165,6 +166,87 @@ TEST(AboutBox, EscapeDoesNotCloseIt) {
     box.ShowModal();
 
     EXPECT_TRUE(openAfterEscape);
+}
+
+// --- To assistive technology --------------------------------------------------------------
+
+// The descendant of the interface with this role and name, if there is one.
+QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Role role,
+                                     const QString& name) {
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (root->role() == role && root->text(QAccessible::Name) == name) {
+        return root;
+    }
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* found = FindAccessible(root->child(i), role, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST(AboutBox, IsAnnouncedAsAModalDialogWithItsTitleAndButton) {
+    TAboutBox box;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    bool modal = false;
+    bool okButton = false;
+    const Watch seen = AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&shown);
+        if (dialog != nullptr) {
+            role = dialog->role();
+            name = dialog->text(QAccessible::Name);
+            modal = dialog->state().modal;
+            okButton = FindAccessible(dialog, QAccessible::Button, QStringLiteral("OK")) != nullptr;
+        }
+        shown.OKButton->click();
+    });
+
+    box.ShowModal();
+
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(role, QAccessible::Dialog);
+    EXPECT_EQ(name, QStringLiteral("About"));
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(okButton);
+}
+
+TEST(AboutBox, IsADialogToAssistiveTechnologyAlsoBeforeItIsShown) {
+    TAboutBox box;
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+}
+
+TEST(AboutBox, TheMainWindowStaysAWindowToAssistiveTechnology) {
+    TForm1 form(Edition::D);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral(" LUMETRA 8x48"));
+}
+
+TEST(AboutBox, AnErrorBoxIsAnAlertToAssistiveTechnology) {
+    QAccessible::Role role = QAccessible::NoRole;
+    const Watch seen = AnswerLater(
+        []() -> QWidget* {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box != nullptr && box->isVisible() ? box : nullptr;
+        },
+        [&role](QWidget* box, Seen&) {
+            if (QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box)) {
+                role = alert->role();
+            }
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+
+    Dispatch([] { throw Exception("Cannot open file x"); });
+
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(role, QAccessible::AlertMessage);
+    StopAnswering();
 }
 
 // --- From the main window -----------------------------------------------------------------

@@ -3,6 +3,8 @@ add_executable(loader_file_tests
     FileTestSupport.cpp
     FileCommandsTest.cpp
     AboutBoxTest.cpp
+    FileKindsTest.cpp
+    ModalTicksTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/serial/Pty.cpp
 )
 # The pseudo-terminal that stands for the sign while an upload runs behind the About box.

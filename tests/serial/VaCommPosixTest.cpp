@@ -140,6 +140,30 @@ TEST_F(VaCommPosixTest, DestructorLeavesNeitherLockNorExclusiveMode) {
     EXPECT_TRUE(CanLock(pty.SlaveFd()));
 }
 
+TEST_F(VaCommPosixTest, DevicePathIsOpenedInsteadOfThePortNumbersDevice) {
+    // The port number leads nowhere; the path leads to the sign.
+    PortOverride nowhere(kPort, "/nonexistent/quillon-test-com7");
+    pty.StartReading();
+    TVaComm comm;
+    comm.SetPortNum(kPort);
+    comm.SetDevicePath(pty.SlavePath());
+    comm.Open();
+    EXPECT_TRUE(Exclusive(pty.SlaveFd()));
+    comm.WriteText("AB");
+    comm.Close();
+    comm.WaitClosed();
+    EXPECT_EQ(Joined(pty.WaitForBytes(2)), "AB");
+
+    // An empty path goes back to the port number.
+    comm.SetDevicePath("");
+    EXPECT_EQ(ErrorOf([&] { comm.Open(); }),
+              "Specified device not found (/nonexistent/quillon-test-com7).");
+    comm.SetDevicePath("/nonexistent/quillon-test-sign");
+    EXPECT_EQ(ErrorOf([&] { comm.Open(); }),
+              "Specified device not found (/nonexistent/quillon-test-sign).");
+    EXPECT_FALSE(comm.Active());
+}
+
 TEST_F(VaCommPosixTest, DeviceThatFailedIsLetGo) {
     pty.StartReading();
     TVaComm comm;

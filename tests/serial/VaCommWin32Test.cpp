@@ -117,6 +117,27 @@ TEST(VaCommWin32Test, WineGivesTheSamePortToASecondOpen) {
     EXPECT_EQ(Joined(pty.WaitForBytes(6)), "onetwo");
 }
 
+TEST(VaCommWin32Test, DevicePathIsOpenedInsteadOfThePortNumbersDevice) {
+    // The port number leads nowhere; the path leads to the sign.
+    PtyPort pty;
+    pty.StartReading();
+    TVaComm comm;
+    comm.SetPortNum(kUnmappedPort);
+    comm.SetDevicePath(DevicePath(pty.PortNum()));
+    comm.Open();
+    comm.WriteText("AB");
+    comm.Close();
+    comm.WaitClosed();
+    EXPECT_EQ(Joined(pty.WaitForBytes(2)), "AB");
+
+    // An empty path goes back to the port number.
+    comm.SetDevicePath("");
+    EXPECT_EQ(ErrorOf([&] { comm.Open(); }), "Specified device not found (\\\\.\\COM40).");
+    comm.SetDevicePath("\\\\.\\COM41");
+    EXPECT_EQ(ErrorOf([&] { comm.Open(); }), "Specified device not found (\\\\.\\COM41).");
+    EXPECT_FALSE(comm.Active());
+}
+
 // An unplugged adapter may keep a write for ever. Here nobody reads the sign's side: once the
 // pseudo-terminal's buffer is full, the write stays with the driver past its bound.
 TEST(SerialDeviceWin32Test, WriteThatNeverEndsIsADeviceFailure) {

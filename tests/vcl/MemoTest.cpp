@@ -3,7 +3,12 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CodePage.h"
 #include "Memo.h"
@@ -134,5 +139,194 @@ INSTANTIATE_TEST_SUITE_P(Texts, MemoLines,
                          ::testing::Values(LinesCase{"", 0}, LinesCase{"a", 1},
                                            LinesCase{"\r\n", 1}, LinesCase{"a\r\n", 1},
                                            LinesCase{"a\r\nb", 2}, LinesCase{"\r\n\r\n", 2}));
+
+// --- Long lines ---------------------------------------------------------------------------
+
+// The length of every block of the editor's document.
+std::vector<int> BlockLengths(const TMemo& memo) {
+    std::vector<int> lengths;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        lengths.push_back(static_cast<int>(block.text().size()));
+    }
+    return lengths;
+}
+
+int LongestBlock(const TMemo& memo) {
+    const std::vector<int> lengths = BlockLengths(memo);
+    return lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
+}
+
+std::string Repeated(const std::string& piece, std::size_t atLeast) {
+    std::string text;
+    while (text.size() < atLeast) {
+        text += piece;
+    }
+    return text;
+}
+
+struct LongLineCase {
+    const char* name;
+    std::string text;
+    int lines;
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MemoLongLines : public MemoTest, public ::testing::WithParamInterface<LongLineCase> {};
+
+// Qt lays a block out whole, and in time that grows with the square of a run without a break:
+// a long line must reach the document as short blocks, and come back as the same text.
+TEST_P(MemoLongLines, AreHeldInShortBlocksAndComeBackUnchanged) {
+    const LongLineCase& c = GetParam();
+    memo_->SetText(c.text);
+    EXPECT_LE(LongestBlock(*memo_), 4096);
+    // Not EXPECT_EQ: a failure would print megabytes.
+    EXPECT_TRUE(memo_->Text() == c.text);
+    EXPECT_EQ(memo_->Text().size(), c.text.size());
+    EXPECT_EQ(memo_->LinesCount(), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MemoLongLines,
+    ::testing::Values(LongLineCase{"OneLetterMebibyte", std::string(1 << 20, 'a'), 1},
+                      LongLineCase{"Words", Repeated("word ", 300000), 1},
+                      LongLineCase{"CyrillicWithoutBlanks", std::string(300000, '\xE0'), 1},
+                      LongLineCase{"LinesOf80Bytes",
+                                   Repeated(std::string(78, 'x') + "\r\n", 100000), 1250},
+                      LongLineCase{"LongLineBetweenShortOnes",
+                                   "a\r\n" + std::string(300000, 'b') + "\r\nc\r\n", 3},
+                      LongLineCase{"LongLineWithItsBreak", std::string(10000, 'x') + "\r\n", 1},
+                      LongLineCase{"BlankLinesAroundALongOne",
+                                   "\r\n\r\n" + std::string(9000, 'y') + "\r\n\r\n", 4}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct PieceCase {
+    const char* name;
+    std::string line;
+    std::vector<int> blocks;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MemoLinePieces : public MemoTest, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P(MemoLinePieces, AreCutAfterABlankOrElseAtTheLongestBlock) {
+    memo_->SetText(GetParam().line);
+    EXPECT_EQ(BlockLengths(*memo_), GetParam().blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MemoLinePieces,
+    ::testing::Values(
+        PieceCase{"LongestBlockStaysWhole", std::string(4096, 'a'), {4096}},
+        PieceCase{"OneMoreIsCut", std::string(4097, 'a'), {4096, 1}},
+        PieceCase{"TwiceAndOne", std::string(8193, 'a'), {4096, 4096, 1}},
+        // Ten-letter words with a blank after each: cut after the last blank that fits.
+        PieceCase{"Words", Repeated("abcdefghi ", 10000), {4090, 4090, 1820}},
+        // A blank in the first half of the piece is too early to cut at.
+        PieceCase{
+            "EarlyBlankOnly", std::string(100, 'a') + " " + std::string(5000, 'b'), {4096, 1005}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// One line cut into pieces at the editor's own breaks: "<>" ends the first piece, "[]" starts
+// the second.
+class MemoOwnBreaks : public MemoTest {
+protected:
+    void SetUp() override {
+        MemoTest::SetUp();
+        memo_->SetMaxLength(0);
+        memo_->SetText(kLine);
+        ASSERT_EQ(BlockLengths(*memo_), (std::vector<int>{4096, 4096, 906}));
+    }
+
+    // Puts the cursor before or after the first place of the text.
+    void PlaceCursor(const QString& text, bool after) {
+        memo_->moveCursor(QTextCursor::Start);
+        ASSERT_TRUE(memo_->find(text));
+        QTextCursor cursor = memo_->textCursor();
+        cursor.setPosition(after ? cursor.selectionEnd() : cursor.selectionStart());
+        memo_->setTextCursor(cursor);
+    }
+
+    const std::string kHead = std::string(4094, 'a');
+    const std::string kTail = std::string(5000, 'b');
+    const std::string kLine = kHead + "<>[]" + kTail;
+};
+
+TEST_F(MemoOwnBreaks, DeleteThereDeletesTheNextCharacter) {
+    PlaceCursor("<>", true);
+    QTest::keyClick(memo_, Qt::Key_Delete);
+    EXPECT_TRUE(memo_->Text() == kHead + "<>]" + kTail);
+}
+
+TEST_F(MemoOwnBreaks, BackspaceThereDeletesThePreviousCharacter) {
+    PlaceCursor("[]", false);
+    QTest::keyClick(memo_, Qt::Key_Backspace);
+    EXPECT_TRUE(memo_->Text() == kHead + "<[]" + kTail);
+}
+
+TEST_F(MemoOwnBreaks, ArrowKeysStepOverOneCharacter) {
+    PlaceCursor("<>", true);
+    QTest::keyClick(memo_, Qt::Key_Right);
+    QTest::keyClicks(memo_, "|");
+    EXPECT_TRUE(memo_->Text() == kHead + "<>[|]" + kTail);
+
+    PlaceCursor("[|", false);
+    QTest::keyClick(memo_, Qt::Key_Left);
+    QTest::keyClicks(memo_, "|");
+    EXPECT_TRUE(memo_->Text() == kHead + "<|>[|]" + kTail);
+}
+
+TEST_F(MemoOwnBreaks, ASelectionAcrossThemCopiesTheTextWithoutABreak) {
+    PlaceCursor("<>", false);
+    QTest::keyClick(memo_, Qt::Key_Right);
+    QTest::keyClick(memo_, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(memo_, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(memo_, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(">["));
+}
+
+TEST_F(MemoOwnBreaks, ALineBreakTypedInsideTheLineSplitsItThere) {
+    PlaceCursor("<>", true);
+    QTest::keyClick(memo_, Qt::Key_Return);
+    EXPECT_TRUE(memo_->Text() == kHead + "<>\r\n[]" + kTail);
+    EXPECT_EQ(memo_->LinesCount(), 2);
+}
+
+TEST_F(MemoOwnBreaks, UndoBringsBackTheText) {
+    PlaceCursor("<>", true);
+    QTest::keyClick(memo_, Qt::Key_Delete);
+    QTest::keyClick(memo_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(memo_->Text() == kLine);
+}
+
+TEST_F(MemoOwnBreaks, JoiningTwoLongLinesKeepsTheBlocksShort) {
+    memo_->SetText(std::string(4000, 'a') + "\r\n" + std::string(4000, 'b'));
+    memo_->moveCursor(QTextCursor::Start);
+    memo_->moveCursor(QTextCursor::EndOfBlock);
+    QTest::keyClick(memo_, Qt::Key_Delete);
+    EXPECT_TRUE(memo_->Text() == std::string(4000, 'a') + std::string(4000, 'b'));
+    EXPECT_LE(LongestBlock(*memo_), 4096);
+}
+
+TEST_F(MemoOwnBreaks, ALongPasteIsHeldInShortBlocks) {
+    memo_->SetText("");
+    Paste(QString(10000, u'p'));
+    EXPECT_TRUE(memo_->Text() == std::string(10000, 'p'));
+    EXPECT_LE(LongestBlock(*memo_), 4096);
+    EXPECT_EQ(memo_->LinesCount(), 1);
+}
+
+TEST_F(MemoOwnBreaks, TheTypingLimitCountsNoBytesForThem) {
+    memo_->SetMaxLength(5000);
+    memo_->SetText(std::string(4990, 'a'));
+    memo_->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo_, "0123456789xyz");
+    EXPECT_TRUE(memo_->Text() == std::string(4990, 'a') + "0123456789");
+}
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "DigitSplit.h"
 
+namespace stream {
+
 DigitParts SplitDigits(std::int32_t n) {
     // |100 * hundreds| never exceeds |n|, and n - 100 * hundreds lies in -99..99, so nothing
     // here overflows, not even for INT32_MIN.
@@ -9,3 +11,9 @@ DigitParts SplitDigits(std::int32_t n) {
     const std::int32_t units = belowHundred - 10 * tens;
     return {hundreds, tens, units};
 }
+
+std::int64_t JoinDigits(const DigitParts& parts) {
+    return std::int64_t{100} * parts.hundreds + std::int64_t{10} * parts.tens + parts.units;
+}
+
+}  // namespace stream

@@ -1,0 +1,218 @@
+// How long the loader's editor takes to take in a big file and to answer a key afterwards, for
+// one unbroken line, 80-byte lines and one line of words. Prints figures only; nothing is
+// asserted.
+//
+// Open is timed as the command does its work once the dialog has closed: the file is read,
+// its line breaks are made CR LF, the editor takes the text, and the window is painted. While
+// this runs the window serves no timer, so the figure is also how late an upload's tick can
+// come. A key is timed as Delete in the middle of the text, with the repaint after it.
+//
+// --qt-only times a bare QPlainTextEdit, set up as the editor, that takes one unbroken line
+// whole: the cost this editor avoids.
+//
+// Usage: editor_open_bench [--qt-only] [MiB]...   (1 and 16 MiB when none are given)
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "TextFileRules.h"
+#include "Unit3.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Millis = std::chrono::duration<double, std::milli>;
+
+constexpr std::size_t kMebibyte = 1024 * 1024;
+// Figures are the median of this many runs.
+constexpr int kRuns = 3;
+
+std::string UnbrokenLine(std::size_t bytes) {
+    return std::string(bytes, 'a');
+}
+
+std::string LinesOf80Bytes(std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes + 80);
+    for (std::size_t line = 0; text.size() < bytes; ++line) {
+        text.append(78, static_cast<char>('a' + line % 26));
+        text += "\r\n";
+    }
+    text.resize(bytes);
+    return text;
+}
+
+// Words of 1 to 10 letters with a blank after each, in one line.
+std::string Words(std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes + 16);
+    unsigned state = 12345;
+    while (text.size() < bytes) {
+        state = state * 1103515245u + 12345u;
+        const std::size_t length = 1 + (state >> 16) % 10;
+        text.append(length, static_cast<char>('a' + (state >> 8) % 26));
+        text += ' ';
+    }
+    text.resize(bytes);
+    return text;
+}
+
+struct Kind {
+    const char* name;
+    std::string (*make)(std::size_t);
+};
+
+const Kind kKinds[] = {
+    {"(a) one unbroken line", UnbrokenLine},
+    {"(b) 80-byte lines", LinesOf80Bytes},
+    {"(c) one line of words", Words},
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Since(Clock::time_point start) {
+    return Millis(Clock::now() - start).count();
+}
+
+void Paint(QWidget& window) {
+    QApplication::processEvents();
+    window.repaint();
+}
+
+struct Figures {
+    double read = 0;
+    double setText = 0;
+    double paint = 0;
+    double total = 0;
+    double deleteKey = 0;
+};
+
+Figures OpenOnce(TForm1& form, const std::string& path) {
+    form.Memo1->SetText("");
+    Paint(form);
+    Figures f;
+    const auto start = Clock::now();
+    const std::string bytes = ReadFileBytes(path, TMemo::kCapacity + 1);
+    const std::string text = textfile::EditorTextFromFileBytes(bytes);
+    f.read = Since(start);
+    const auto set = Clock::now();
+    form.Memo1->SetText(text);
+    f.setText = Since(set);
+    const auto paint = Clock::now();
+    Paint(form);
+    f.paint = Since(paint);
+    f.total = Since(start);
+
+    QTextCursor cursor = form.Memo1->textCursor();
+    cursor.setPosition(form.Memo1->document()->characterCount() / 2);
+    form.Memo1->setTextCursor(cursor);
+    Paint(form);
+    const auto key = Clock::now();
+    QTest::keyClick(form.Memo1, Qt::Key_Delete);
+    Paint(form);
+    f.deleteKey = Since(key);
+    return f;
+}
+
+void EditorFigures(const std::vector<std::size_t>& sizes) {
+    QTemporaryDir folder;
+    TForm1 form(Edition::D);
+    form.show();
+    Paint(form);
+    std::printf("%-24s %6s %10s %10s %10s %10s %8s %12s\n", "file", "MiB", "read ms", "editor ms",
+                "paint ms", "Open ms", "blocks", "Delete ms");
+    for (std::size_t mebibytes : sizes) {
+        for (const Kind& kind : kKinds) {
+            const std::string path = folder.filePath(QStringLiteral("text.txt")).toStdString();
+            {
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                const std::string bytes = kind.make(mebibytes * kMebibyte);
+                out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            }
+            std::vector<double> read, setText, paint, total, deleteKey;
+            for (int run = 0; run < kRuns; ++run) {
+                const Figures f = OpenOnce(form, path);
+                read.push_back(f.read);
+                setText.push_back(f.setText);
+                paint.push_back(f.paint);
+                total.push_back(f.total);
+                deleteKey.push_back(f.deleteKey);
+            }
+            std::printf("%-24s %6zu %10.1f %10.1f %10.1f %10.1f %8d %12.2f\n", kind.name, mebibytes,
+                        Median(read), Median(setText), Median(paint), Median(total),
+                        form.Memo1->document()->blockCount(), Median(deleteKey));
+            std::fflush(stdout);
+        }
+    }
+}
+
+// The cost of one unbroken line laid out whole, as Qt does with a block.
+void QtOnlyFigures() {
+    std::printf("bare QPlainTextEdit, one unbroken line as one block\n");
+    std::printf("%10s %12s %12s\n", "KiB", "set+paint ms", "Delete ms");
+    for (int kibibytes : {32, 64, 128, 256}) {
+        QPlainTextEdit edit;
+        edit.resize(337, 225);
+        edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit.show();
+        Paint(edit);
+        const auto start = Clock::now();
+        edit.setPlainText(QString(kibibytes * 1024, u'a'));
+        Paint(edit);
+        const double open = Since(start);
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(kibibytes * 512);
+        edit.setTextCursor(cursor);
+        Paint(edit);
+        const auto key = Clock::now();
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        Paint(edit);
+        std::printf("%10d %12.1f %12.1f\n", kibibytes, open, Since(key));
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication qtApplication(argc, argv);
+    TApplication application(argv[0]);
+    bool qtOnly = false;
+    std::vector<std::size_t> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--qt-only") {
+            qtOnly = true;
+        } else {
+            sizes.push_back(static_cast<std::size_t>(std::strtoul(argv[i], nullptr, 10)));
+        }
+    }
+    if (qtOnly) {
+        QtOnlyFigures();
+        return 0;
+    }
+    if (sizes.empty()) {
+        sizes = {1, 16};
+    }
+    EditorFigures(sizes);
+    return 0;
+}

@@ -1,0 +1,136 @@
+#include "CommandLine.h"
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "SysUtils.h"
+
+namespace sendtool {
+
+namespace {
+
+std::optional<Edition> EditionFromLetter(const std::string& text) {
+    if (text == "S" || text == "s") {
+        return Edition::S;
+    }
+    if (text == "D" || text == "d") {
+        return Edition::D;
+    }
+    if (text == "C" || text == "c") {
+        return Edition::C;
+    }
+    return std::nullopt;
+}
+
+CommandLine Refused(std::string error) {
+    CommandLine refused;
+    refused.action = CommandLine::Action::Refuse;
+    refused.error = std::move(error);
+    return refused;
+}
+
+// Applies one option's value; returns what is wrong with it, empty when nothing is.
+std::string Apply(const std::string& name, const std::string& value, SendOptions& options) {
+    if (name == "--edition") {
+        const std::optional<Edition> edition = EditionFromLetter(value);
+        if (!edition) {
+            return "--edition: '" + value + "' is no edition: S, D or C";
+        }
+        options.edition = *edition;
+    } else if (name == "--port") {
+        if (value.empty()) {
+            return "--port: a port number or a device path is needed";
+        }
+        try {
+            options.portNum = StrToInt(value);
+            options.devicePath.clear();
+        } catch (const EConvertError&) {
+            options.devicePath = value;
+        }
+    } else {  // --speed
+        try {
+            options.speed = StrToInt(value);
+        } catch (const EConvertError& e) {
+            return "--speed: " + e.Message();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument == "-" || argument.rfind('-', 0) != 0) {
+            files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "-h" || argument == "--help") {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        if (name == "--utf8") {
+            if (equals != std::string::npos) {
+                return Refused("--utf8 takes no value");
+            }
+            line.options.utf8 = true;
+            continue;
+        }
+        if (name != "--edition" && name != "--port" && name != "--speed") {
+            return Refused("unknown option '" + argument + "'");
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return Refused(name + " needs a value");
+        }
+        if (std::string error = Apply(name, value, line.options); !error.empty()) {
+            return Refused(std::move(error));
+        }
+    }
+    if (files.size() > 1) {
+        return Refused("one file at most: '" + files[0] + "' and '" + files[1] + "'");
+    }
+    if (!files.empty()) {
+        line.options.file = files[0];
+    }
+    return line;
+}
+
+std::string UsageLine() {
+    return "Usage: quillon-send [--edition S|D|C] [--port N|DEVICE] [--speed N] [--utf8] "
+           "[FILE|-]\n";
+}
+
+std::string HelpText() {
+    return UsageLine() +
+           "Sends the text of FILE, or of standard input, to the sign as one upload of the\n"
+           "Quillon loader: one frame every 30 ms, about 15 seconds.\n"
+           "\n"
+           "  --edition S|D|C  the loader edition whose stream the sign reads (default D)\n"
+           "  --port N|DEVICE  port COM<N>, the device in QUILLON_COM<N> or else /dev/ttyS<N-1>,\n"
+           "                   or the path of a serial device (default 1)\n"
+           "  --speed N        the speed that edition S sends (default 1)\n"
+           "  --utf8           the text is UTF-8; characters that Windows-1251 lacks go as \"?\"\n"
+           "  -h, --help       show this text\n"
+           "\n"
+           "Without --utf8 the text is Windows-1251, read as the loader opens a text file.\n"
+           "Exit status: 0 sent, 1 the text, the port or the device failed, 2 bad command\n"
+           "line, 130 or 143 stopped by SIGINT or SIGTERM.\n";
+}
+
+}  // namespace sendtool

@@ -1,0 +1,41 @@
+// The command line of quillon-send. Plain C++: no I/O.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Edition.h"
+
+namespace sendtool {
+
+struct SendOptions {
+    Edition edition = Edition::D;
+    int portNum = 1;         // the port, COM1 is 1; used while devicePath is empty
+    std::string devicePath;  // a device named by its path
+    std::int32_t speed = 1;  // sent in edition S only
+    bool utf8 = false;       // the text is UTF-8 rather than Windows-1251
+    std::string file;        // empty or "-": standard input
+};
+
+struct CommandLine {
+    enum class Action { Send, Help, Refuse };
+    Action action = Action::Send;
+    SendOptions options;  // for Send
+    std::string error;    // for Refuse: what is wrong, one line
+};
+
+// The arguments after the program's name. Options may come in any order, before or after the
+// file, as "--name value" or "--name=value"; the last of a repeated option counts. "--" ends
+// the options. A --port value that the loader's COM field takes (the integer conversion of
+// StrToInt) is a port number, anything else a device path; --speed goes through the same
+// conversion, so a negative speed is sent with its minus sign.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The synopsis: "Usage: quillon-send [--edition S|D|C] ...", one line with its line break.
+std::string UsageLine();
+
+// What --help shows: the synopsis and what each option does, several lines.
+std::string HelpText();
+
+}  // namespace sendtool

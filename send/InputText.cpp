@@ -1,0 +1,99 @@
+#include "InputText.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "CodePage.h"
+#include "Stream.h"
+#include "SysUtils.h"
+#include "TextFileRules.h"
+
+namespace sendtool {
+
+namespace {
+
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+const char* const kTooLong = "Text exceeds memo capacity";
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
+    ~Descriptor() {
+        if (owned_) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+    bool owned_;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadInput(const std::string& file, std::size_t maxBytes,
+                                     const std::function<bool(int fd)>& readable) {
+    const bool standardInput = file.empty() || file == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw Exception("Cannot open file " + file + " (" + std::strerror(errno) + ")");
+    }
+    const Descriptor input(fd, !standardInput);
+    std::string bytes;
+    std::array<char, kReadChunkBytes> chunk{};
+    while (bytes.size() <= maxBytes) {
+        if (!readable(input.Fd())) {
+            return std::nullopt;
+        }
+        const ssize_t got = ::read(input.Fd(), chunk.data(), chunk.size());
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got < 0) {
+            throw Exception(std::string("Stream read error (") + std::strerror(errno) + ")");
+        }
+        if (got == 0) {
+            break;
+        }
+        const auto end = chunk.begin() + got;
+        const auto zero = std::find(chunk.begin(), end, '\0');
+        bytes.append(chunk.begin(), zero);
+        if (zero != end) {
+            break;  // the text ends here; what follows is never read
+        }
+    }
+    if (bytes.size() > maxBytes + 1) {
+        bytes.resize(maxBytes + 1);
+    }
+    return bytes;
+}
+
+std::string SignText(const std::string& input, bool utf8) {
+    if (input.size() > kMaxTextBytes) {
+        throw Exception(kTooLong);
+    }
+    std::string text = textfile::EditorTextFromFileBytes(utf8 ? codepage::FromUtf8(input) : input);
+    if (text.size() > kMaxTextBytes) {
+        throw Exception(kTooLong);
+    }
+    return text;
+}
+
+std::optional<std::string> CutWarning(std::size_t textLength) {
+    const std::size_t shown = stream::kCharacterFrames;
+    if (textLength <= shown) {
+        return std::nullopt;
+    }
+    return "the text has " + std::to_string(textLength) + " characters; the sign shows the first " +
+           std::to_string(shown) + " and not the last " + std::to_string(textLength - shown);
+}
+
+}  // namespace sendtool

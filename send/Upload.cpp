@@ -1,0 +1,86 @@
+#include "Upload.h"
+
+#include <unistd.h>
+
+#include <optional>
+
+namespace sendtool {
+
+namespace {
+
+constexpr int kBarWidth = 40;
+
+void WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            return;  // progress is a courtesy: a terminal that went away stops nothing
+        }
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace
+
+std::string ProgressLineText(const FrameSequence& frames, int k) {
+    const int filled = k * kBarWidth / frames.FrameTotal();
+    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
+           std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
+           frames.ProgressText(k);
+}
+
+ProgressLine::ProgressLine(const FrameSequence& frames, int fd, bool shown)
+    : frames_(frames), fd_(fd), shown_(shown) {}
+
+void ProgressLine::Show(int k) {
+    if (!shown_) {
+        return;
+    }
+    std::string line = ProgressLineText(frames_, k);
+    if (line == last_) {
+        return;
+    }
+    // The line only grows, so writing it over the last one leaves nothing of that behind.
+    WriteAll(fd_, "\r" + line);
+    last_ = std::move(line);
+    started_ = true;
+}
+
+void ProgressLine::End() {
+    if (started_) {
+        WriteAll(fd_, "\n");
+        started_ = false;
+    }
+}
+
+UploadEnd SendUpload(TVaComm& port, const FrameSequence& frames, const StopSignals& stop,
+                     ProgressLine& progress) {
+    port.Open();
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        for (int k = 1; k <= frames.FrameTotal(); ++k) {
+            if (!stop.SleepUntil(start + k * kFramePeriod)) {
+                progress.End();
+                port.Close();
+                return UploadEnd::Stopped;
+            }
+            port.WriteText(frames.FrameFor(k));
+            progress.Show(k);
+        }
+    } catch (...) {
+        progress.End();
+        port.Close();
+        throw;
+    }
+    progress.End();
+    port.Close();
+    port.WaitClosed();
+    // The last frames may have met a device that failed after their write was handed over.
+    if (const std::optional<EVaCommError> failure = port.Failure()) {
+        throw *failure;
+    }
+    return UploadEnd::Sent;
+}
+
+}  // namespace sendtool

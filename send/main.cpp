@@ -1,0 +1,75 @@
+// quillon-send: one upload to the sign from the command line, without a window.
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ApplicationTexts.h"
+#include "CommandLine.h"
+#include "FrameSequence.h"
+#include "InputText.h"
+#include "StopSignals.h"
+#include "Upload.h"
+#include "VaComm.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitBadCommandLine = 2;
+constexpr int kExitSignalBase = 128;
+
+void Say(const std::string& message) {
+    std::fprintf(stderr, "quillon-send: %s\n", message.c_str());
+}
+
+int Send(const sendtool::SendOptions& options) {
+    const sendtool::StopSignals stop;
+    const std::optional<std::string> input = sendtool::ReadInput(
+        options.file, sendtool::kMaxTextBytes, [&](int fd) { return stop.WaitReadable(fd); });
+    if (!input) {
+        return kExitSignalBase + stop.Caught();
+    }
+    const std::string text = sendtool::SignText(*input, options.utf8);
+    if (const std::optional<std::string> warning = sendtool::CutWarning(text.size())) {
+        Say("warning: " + *warning);
+    }
+
+    FrameSequence frames;
+    frames.Prepare(options.edition, text, options.speed);
+    TVaComm port;
+    port.SetPortNum(options.portNum);
+    port.SetDevicePath(options.devicePath);
+    sendtool::ProgressLine progress(frames, STDERR_FILENO, ::isatty(STDERR_FILENO) == 1);
+    if (sendtool::SendUpload(port, frames, stop, progress) == sendtool::UploadEnd::Stopped) {
+        return kExitSignalBase + stop.Caught();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const sendtool::CommandLine line = sendtool::ParseCommandLine(
+        std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (line.action) {
+        case sendtool::CommandLine::Action::Help:
+            std::fputs(sendtool::HelpText().c_str(), stdout);
+            return 0;
+        case sendtool::CommandLine::Action::Refuse:
+            Say(line.error);
+            std::fputs(sendtool::UsageLine().c_str(), stderr);
+            std::fputs("Try 'quillon-send --help' for more.\n", stderr);
+            return kExitBadCommandLine;
+        case sendtool::CommandLine::Action::Send:
+            break;
+    }
+    try {
+        return Send(line.options);
+    } catch (const Exception& e) {
+        // The port's messages as the loader's error boxes show them.
+        Say(ErrorDisplayText(e.Message()));
+        return kExitFailed;
+    }
+}

@@ -1,0 +1,455 @@
+// Open and Save with what is not a plain file of the user's own: FIFOs, sockets, devices,
+// files with several names, of another owner, in a folder the user may not write, behind a
+// symbolic link; and a file of one long line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "FileTestSupport.h"
+#include "Unit3.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kErrorTitle = QStringLiteral("loader_file_tests");
+
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+struct stat StatusOf(const QString& path) {
+    struct stat status {};
+    ::lstat(Native(path).constData(), &status);
+    return status;
+}
+
+class FileKinds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        form_ = std::make_unique<TForm1>(Edition::D);
+        form_->show();
+    }
+
+    void TearDown() override {
+        StopAnswering();
+        form_.reset();
+    }
+
+    QString Path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
+    std::string Status() const { return form_->StatusBar1->PanelText(); }
+
+    void OpenByButton(const QString& path) {
+        ChooseFileLater("OpenDialog1", path);
+        form_->BitBtn4->click();
+    }
+
+    void SaveByButton(const QString& path) {
+        ChooseFileLater("SaveDialog1", path);
+        form_->BitBtn3->click();
+    }
+
+    QTemporaryDir folder_;
+    std::unique_ptr<TForm1> form_;
+};
+
+// --- Things that are not regular files ----------------------------------------------------
+
+// Stands in for a writer of a FIFO while it lives: whoever waits in open() to read the FIFO gets
+// a writer at once, which writes nothing and goes. A reader that blocked then reads an empty
+// file, and its test fails instead of hanging.
+class FifoWriterOnDemand {
+public:
+    explicit FifoWriterOnDemand(const QString& path)
+        : path_(Native(path)), thread_([this] { Run(); }) {}
+    ~FifoWriterOnDemand() {
+        stop_ = true;
+        thread_.join();
+    }
+    FifoWriterOnDemand(const FifoWriterOnDemand&) = delete;
+    FifoWriterOnDemand& operator=(const FifoWriterOnDemand&) = delete;
+
+private:
+    void Run() {
+        while (!stop_) {
+            const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    QByteArray path_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+QString MakeFifo(const QString& path) {
+    return ::mkfifo(Native(path).constData(), 0644) == 0 ? path : QString();
+}
+
+QString MakeSocket(const QString& path) {
+    const QByteArray native = Native(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(native.size()) >= sizeof(address.sun_path)) {
+        return {};
+    }
+    std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound = socket >= 0 && ::bind(socket, reinterpret_cast<const sockaddr*>(&address),
+                                             sizeof(address)) == 0;
+    if (socket >= 0) {
+        ::close(socket);
+    }
+    return bound ? path : QString();
+}
+
+// A node of the null device (major 1, minor 3), which only root may make.
+QString MakeNullDevice(const QString& path) {
+    return ::mknod(Native(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? path : QString();
+}
+
+struct KindCase {
+    const char* name;
+    // Makes the thing in the folder; an empty path if this machine or user cannot.
+    std::function<QString(const QTemporaryDir&)> make;
+    mode_t type;
+    bool fifo;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenNotARegularFile : public FileKinds, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(OpenNotARegularFile, ShowsCannotOpenAtOnceAndChangesNothing) {
+    const KindCase& c = GetParam();
+    const QString path = c.make(folder_);
+    ASSERT_FALSE(path.isEmpty());
+    std::unique_ptr<FifoWriterOnDemand> writer;
+    if (c.fifo) {
+        writer = std::make_unique<FifoWriterOnDemand>(path);
+    }
+    form_->Memo1->SetText("kept\r\n");
+    form_->StatusBar1->SetPanelText("before");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    OpenByButton(path);
+
+    ASSERT_TRUE(error->shown);
+    EXPECT_EQ(error->text, QStringLiteral("Cannot open file ") + path + QStringLiteral("."));
+    EXPECT_EQ(form_->Memo1->Text(), "kept\r\n");
+    EXPECT_EQ(Status(), "before");
+    EXPECT_EQ(StatusOf(path).st_mode & S_IFMT, c.type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OpenNotARegularFile,
+    ::testing::Values(
+        KindCase{"Fifo", [](const QTemporaryDir& d) { return MakeFifo(d.filePath("pipe.txt")); },
+                 S_IFIFO, true},
+        KindCase{"Socket",
+                 [](const QTemporaryDir& d) { return MakeSocket(d.filePath("socket.txt")); },
+                 S_IFSOCK, false},
+        // Reading the null device harms nothing, and gives an empty text if it is read.
+        KindCase{"NullDevice", [](const QTemporaryDir&) { return QStringLiteral("/dev/null"); },
+                 S_IFCHR, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct SaveKindCase {
+    KindCase kind;
+    bool withReader;  // a FIFO that someone reads meanwhile
+};
+
+void PrintTo(const SaveKindCase& c, std::ostream* os) {
+    *os << c.kind.name;
+}
+
+class SaveNotARegularFile : public FileKinds, public ::testing::WithParamInterface<SaveKindCase> {};
+
+TEST_P(SaveNotARegularFile, ShowsCannotCreateAtOnceAndLeavesItAsItWas) {
+    const SaveKindCase& c = GetParam();
+    const QString path = c.kind.make(folder_);
+    if (path.isEmpty()) {
+        GTEST_SKIP() << "cannot make a " << c.kind.name << " here (a device node needs root)";
+    }
+    int reader = -1;
+    if (c.withReader) {
+        reader = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+    }
+    form_->Memo1->SetText("text\r\n");
+    form_->StatusBar1->SetPanelText("before");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    SaveByButton(path);
+
+    ASSERT_TRUE(error->shown);
+    EXPECT_EQ(error->text, QStringLiteral("Cannot create file ") + path + QStringLiteral("."));
+    EXPECT_EQ(StatusOf(path).st_mode & S_IFMT, c.kind.type);
+    EXPECT_EQ(Status(), "before");
+    EXPECT_EQ(form_->Memo1->Text(), "text\r\n");
+    if (reader >= 0) {
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0) << "something was written into the FIFO";
+        ::close(reader);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SaveNotARegularFile,
+    ::testing::Values(
+        SaveKindCase{
+            {"Fifo", [](const QTemporaryDir& d) { return MakeFifo(d.filePath("pipe.txt")); },
+             S_IFIFO, true},
+            false},
+        SaveKindCase{{"FifoWithAReader",
+                      [](const QTemporaryDir& d) { return MakeFifo(d.filePath("pipe.txt")); },
+                      S_IFIFO, true},
+                     true},
+        SaveKindCase{
+            {"Socket", [](const QTemporaryDir& d) { return MakeSocket(d.filePath("socket.txt")); },
+             S_IFSOCK, false},
+            false},
+        SaveKindCase{{"NullDeviceNode",
+                      [](const QTemporaryDir& d) { return MakeNullDevice(d.filePath("null.txt")); },
+                      S_IFCHR, false},
+                     false}),
+    [](const auto& row) { return std::string(row.param.kind.name); });
+
+// --- Regular files: replaced or written in place ------------------------------------------
+
+TEST_F(FileKinds, APlainFileOfTheUserIsReplacedByANewOne) {
+    const QString path = Path("plain.txt");
+    WriteBytes(path, "the old text\r\n");
+    ASSERT_EQ(::chmod(Native(path).constData(), 0604), 0);
+    const ino_t before = StatusOf(path).st_ino;
+    // Keeps the old file's inode alive, so the new one cannot get its number.
+    const int old = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(old, 0);
+    form_->Memo1->SetText("new\r\n");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    SaveByButton(path);
+
+    EXPECT_FALSE(error->shown) << error->text.toStdString();
+    const struct stat after = StatusOf(path);
+    EXPECT_NE(after.st_ino, before);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("plain.txt")});
+    ::close(old);
+}
+
+TEST_F(FileKinds, AFileWithTwoNamesIsWrittenInPlaceAndKeepsBoth) {
+    const QString one = Path("one.txt");
+    const QString two = Path("two.txt");
+    WriteBytes(one, "the old and longer text\r\n");
+    ASSERT_EQ(::link(Native(one).constData(), Native(two).constData()), 0);
+    const ino_t before = StatusOf(one).st_ino;
+    form_->Memo1->SetText("new\r\n");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    SaveByButton(one);
+
+    EXPECT_FALSE(error->shown) << error->text.toStdString();
+    EXPECT_EQ(ReadBytes(one), "new\r\n");
+    EXPECT_EQ(ReadBytes(two), "new\r\n");
+    EXPECT_EQ(StatusOf(one).st_ino, before);
+    EXPECT_EQ(StatusOf(one).st_nlink, 2u);
+    EXPECT_EQ(Status(), one.toStdString());
+}
+
+TEST_F(FileKinds, ASymbolicLinkStaysALinkAndTheFileItNamesGetsTheText) {
+    const QString target = Path("target.txt");
+    const QString link = Path("link.txt");
+    WriteBytes(target, "old\r\n");
+    ASSERT_EQ(::symlink("target.txt", Native(link).constData()), 0);
+    form_->Memo1->SetText("new\r\n");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    SaveByButton(link);
+
+    EXPECT_FALSE(error->shown) << error->text.toStdString();
+    EXPECT_TRUE(S_ISLNK(StatusOf(link).st_mode));
+    EXPECT_EQ(ReadBytes(target), "new\r\n");
+}
+
+TEST_F(FileKinds, AFileOfAnotherUserKeepsItsOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    constexpr uid_t kNobody = 65534;
+    const QString path = Path("theirs.txt");
+    WriteBytes(path, "their old text\r\n");
+    ASSERT_EQ(::chown(Native(path).constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(Native(path).constData(), 0640), 0);
+    form_->Memo1->SetText("new\r\n");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    SaveByButton(path);
+
+    EXPECT_FALSE(error->shown) << error->text.toStdString();
+    const struct stat after = StatusOf(path);
+    EXPECT_EQ(after.st_uid, kNobody);
+    EXPECT_EQ(after.st_gid, kNobody);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+}
+
+// A folder that the saving user may not write into while it lives: read-only for an ordinary
+// user; root writes into any folder, so for root it is made immutable instead.
+class LockedFolder {
+public:
+    explicit LockedFolder(const QString& path) : path_(Native(path)) {
+        if (::geteuid() != 0) {
+            locked_ = ::chmod(path_.constData(), 0555) == 0;
+            return;
+        }
+        locked_ = SetImmutable(true);
+    }
+    ~LockedFolder() {
+        if (!locked_) {
+            return;
+        }
+        if (::geteuid() != 0) {
+            ::chmod(path_.constData(), 0755);
+        } else {
+            SetImmutable(false);
+        }
+    }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+    bool Locked() const { return locked_; }
+
+private:
+    bool SetImmutable(bool on) {
+        const int folder = ::open(path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            return false;
+        }
+        int flags = 0;
+        bool done = ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(folder);
+        return done;
+    }
+
+    QByteArray path_;
+    bool locked_ = false;
+};
+
+TEST_F(FileKinds, AWritableFileInAFolderTheUserMayNotWriteIsSavedInPlace) {
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("locked")));
+    const QString path = Path("locked/notes.txt");
+    WriteBytes(path, "the old and longer text\r\n");
+    const ino_t before = StatusOf(path).st_ino;
+    const LockedFolder lock(Path("locked"));
+    if (!lock.Locked()) {
+        GTEST_SKIP() << "this file system cannot lock a folder against root";
+    }
+    form_->Memo1->SetText("new\r\n");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    SaveByButton(path);
+
+    EXPECT_FALSE(error->shown) << error->text.toStdString();
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(StatusOf(path).st_ino, before);
+    EXPECT_EQ(Status(), path.toStdString());
+}
+
+// Files may grow only so far while it lives: writing beyond fails with EFBIG, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
+TEST_F(FileKinds, AWriteInPlaceThatFailsPartWayPutsTheOldContentsBack) {
+    const QString one = Path("one.txt");
+    const QString two = Path("two.txt");
+    WriteBytes(one, "the old text\r\n");
+    ASSERT_EQ(::link(Native(one).constData(), Native(two).constData()), 0);
+    std::string text;
+    for (int line = 0; line < 500; ++line) {
+        text += "0123456789abcdefghi\r\n";
+    }
+    form_->Memo1->SetText(text);
+    form_->StatusBar1->SetPanelText("before");
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+    {
+        const FileSizeLimit limit(4096);
+        SaveByButton(one);
+    }
+
+    ASSERT_TRUE(error->shown);
+    EXPECT_EQ(error->text, QStringLiteral("Stream write error."));
+    EXPECT_EQ(ReadBytes(one), "the old text\r\n");
+    EXPECT_EQ(StatusOf(one).st_nlink, 2u);
+    EXPECT_EQ(Status(), "before");
+}
+
+// --- One long line ------------------------------------------------------------------------
+
+TEST_F(FileKinds, AMebibyteLineWithoutABreakOpensAndSavesBackTheSameBytes) {
+    std::string line;
+    for (int i = 0; i < 1024 * 1024; ++i) {
+        line += static_cast<char>('a' + i % 26);
+    }
+    WriteBytes(Path("line.txt"), line);
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    OpenByButton(Path("line.txt"));
+    SaveByButton(Path("copy.txt"));
+
+    EXPECT_FALSE(error->shown) << error->text.toStdString();
+    EXPECT_TRUE(ReadBytes(Path("copy.txt")) == line);
+    EXPECT_EQ(form_->Memo1->LinesCount(), 1);
+    EXPECT_EQ(Status(), Path("copy.txt").toStdString());
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The modal loops of the file dialogs, the Cut text question and the error box keep serving the
+// window's timers: an upload's ticks go on behind them. Each box is answered only once the
+// upload timer has ticked a number of times while it was open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "FileTestSupport.h"
+#include "Unit3.h"
+
+namespace {
+
+// The upload's tick.
+constexpr int kTickMs = 30;
+// Ticks that must come while the box is open before it is answered.
+constexpr int kTicksBehindTheBox = 5;
+
+QWidget* ShownFileDialog(const char* name) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return dialog != nullptr && dialog->isVisible() && dialog->objectName() == QLatin1String(name)
+               ? dialog
+               : nullptr;
+}
+
+QWidget* ShownMessageBox(const QString& title) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && qobject_cast<QMessageBox*>(top) != nullptr &&
+            top->windowTitle() == title) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
+void Press(QWidget* box, QMessageBox::StandardButton button) {
+    static_cast<QMessageBox*>(box)->button(button)->click();
+}
+
+struct ModalCase {
+    const char* name;
+    // Readies the window and answers what the command shows before the box.
+    std::function<void(TForm1&, const QTemporaryDir&)> prepare;
+    std::function<void(TForm1&)> run;
+    std::function<QWidget*()> find;
+    std::function<void(QWidget*)> answer;
+};
+
+void PrintTo(const ModalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TicksBehindAModalBox : public ::testing::TestWithParam<ModalCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        form_ = std::make_unique<TForm1>(Edition::D);
+        form_->show();
+        // The upload timer, counting instead of sending.
+        form_->Timer2->OnTimer = [this] { ++ticks_; };
+        form_->Timer2->SetInterval(kTickMs);
+        form_->Timer2->SetEnabled(true);
+    }
+
+    void TearDown() override {
+        StopAnswering();
+        form_.reset();
+    }
+
+    QTemporaryDir folder_;
+    std::unique_ptr<TForm1> form_;
+    int ticks_ = 0;
+};
+
+TEST_P(TicksBehindAModalBox, KeepComingUntilItIsAnswered) {
+    const ModalCase& c = GetParam();
+    c.prepare(*form_, folder_);
+    int ticksAtOpen = -1;
+    int ticksWhileOpen = 0;
+    const Watch seen = AnswerLater(
+        [&]() -> QWidget* {
+            QWidget* box = c.find();
+            if (box == nullptr) {
+                return nullptr;
+            }
+            if (ticksAtOpen < 0) {
+                ticksAtOpen = ticks_;
+            }
+            return ticks_ >= ticksAtOpen + kTicksBehindTheBox ? box : nullptr;
+        },
+        [&](QWidget* box, Seen&) {
+            ticksWhileOpen = ticks_ - ticksAtOpen;
+            c.answer(box);
+        });
+
+    c.run(*form_);
+
+    ASSERT_TRUE(seen->shown) << "the box was not answered: no ticks came while it was open";
+    EXPECT_GE(ticksWhileOpen, kTicksBehindTheBox);
+    EXPECT_TRUE(form_->Timer2->Enabled());
+}
+
+const QString kErrorTitle = QStringLiteral("loader_file_tests");
+const QString kQuestionTitle = QStringLiteral("Подтвердите сохранение");
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TicksBehindAModalBox,
+    ::testing::Values(ModalCase{"OpenDialog", [](TForm1&, const QTemporaryDir&) {},
+                                [](TForm1& f) { f.BitBtn4->click(); },
+                                [] { return ShownFileDialog("OpenDialog1"); },
+                                [](QWidget* d) { static_cast<QFileDialog*>(d)->reject(); }},
+                      ModalCase{"SaveDialog", [](TForm1&, const QTemporaryDir&) {},
+                                [](TForm1& f) { f.BitBtn3->click(); },
+                                [] { return ShownFileDialog("SaveDialog1"); },
+                                [](QWidget* d) { static_cast<QFileDialog*>(d)->reject(); }},
+                      ModalCase{
+                          "CutTextQuestion",
+                          [](TForm1& f, const QTemporaryDir&) { f.Memo1->SetText("text\r\n"); },
+                          [](TForm1& f) { f.BitBtn5->click(); },
+                          [] { return ShownMessageBox(kQuestionTitle); },
+                          [](QWidget* b) { Press(b, QMessageBox::No); }},
+                      ModalCase{"ErrorBox",
+                                [](TForm1&, const QTemporaryDir& d) {
+                                    ChooseFileLater("OpenDialog1",
+                                                    d.filePath(QStringLiteral("missing.txt")));
+                                },
+                                [](TForm1& f) { f.BitBtn4->click(); },
+                                [] { return ShownMessageBox(kErrorTitle); },
+                                [](QWidget* b) { Press(b, QMessageBox::Ok); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "InputText.h"
+#include "SysUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const char* text, std::size_t size) {
+    return std::string(text, size);
+}
+
+struct TextCase {
+    const char* name;
+    bool utf8;
+    std::string input;
+    std::string text;  // Windows-1251
+};
+
+void PrintTo(const TextCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SignTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(SignTextTest, IsWhatTheEditorWouldHold) {
+    EXPECT_EQ(sendtool::SignText(GetParam().input, GetParam().utf8), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SignTextTest,
+    testing::Values(TextCase{"RawLineBreaks", false, "A\rB\nC\r\nD\n\r",
+                             "A\r\nB\r\nC\r\nD\r\n\r\n"},
+                    TextCase{"RawCutAtZero", false, Bytes("AB\0CD", 5), "AB"},
+                    TextCase{"RawBytesKept", false, "\xCF\xF0\x98\xFF\x01", "\xCF\xF0\x98\xFF\x01"},
+                    TextCase{"Utf8Cyrillic", true, "Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},
+                    TextCase{"Utf8UpperHalfPunctuation", true, "€№ «»", "\x88\xB9 \xAB\xBB"},
+                    TextCase{"Utf8WithoutAByte", true, "₽😀中", "???"},
+                    TextCase{"Utf8LineBreaks", true, "a\nb\r\nc\r", "a\r\nb\r\nc\r\n"},
+                    TextCase{"Utf8Broken", true, "x\xD0y\xFF", "x?y?"},
+                    TextCase{"Windows1251ReadAsUtf8", true, "\xCF\xF0", "??"},
+                    TextCase{"Utf8CutAtZero", true, Bytes("\xD0\x90\0\xD0\x91", 5), "\xC0"}),
+    [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
+
+std::string ErrorOf(const std::string& input, bool utf8) {
+    try {
+        (void)sendtool::SignText(input, utf8);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(no error)";
+}
+
+TEST(SignTextTest, TextBeyondTheEditorsCapacityIsRefused) {
+    constexpr std::size_t kMax = sendtool::kMaxTextBytes;
+    EXPECT_EQ(ErrorOf(std::string(kMax, 'a'), false), "(no error)");
+    EXPECT_EQ(ErrorOf(std::string(kMax + 1, 'a'), true), "Text exceeds memo capacity");
+    // Line breaks grow the text: half the capacity of lone LFs fills it exactly.
+    EXPECT_EQ(ErrorOf(std::string(kMax / 2, '\n'), false), "(no error)");
+    EXPECT_EQ(ErrorOf(std::string(kMax / 2 + 1, '\n'), false), "Text exceeds memo capacity");
+}
+
+TEST(CutWarningTest, NamesWhatTheSignWillNotShow) {
+    EXPECT_EQ(sendtool::CutWarning(0), std::nullopt);
+    EXPECT_EQ(sendtool::CutWarning(509), std::nullopt);
+    EXPECT_EQ(sendtool::CutWarning(510),
+              "the text has 510 characters; the sign shows the first 509 and not the last 1");
+    EXPECT_EQ(sendtool::CutWarning(1000),
+              "the text has 1000 characters; the sign shows the first 509 and not the last 491");
+}
+
+class ReadInputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quillon-send-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string File(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    static std::optional<std::string> Read(const std::string& file, std::size_t maxBytes) {
+        return sendtool::ReadInput(file, maxBytes, [](int) { return true; });
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ReadInputTest, StopsAtTheFirstZeroByteAndOneBytePastTheBound) {
+    EXPECT_EQ(Read(File("zero.txt", Bytes("AB\0CD", 5)), 100), "AB");
+    EXPECT_EQ(Read(File("long.txt", "0123456789"), 4), "01234");
+    EXPECT_EQ(Read(File("fits.txt", "0123"), 4), "0123");
+    EXPECT_EQ(Read(File("empty.txt", ""), 4), "");
+}
+
+TEST_F(ReadInputTest, FileThatCannotBeReadIsReported) {
+    const std::string missing = (dir_ / "missing.txt").string();
+    const auto errorOf = [](const std::string& file) {
+        try {
+            (void)Read(file, 100);
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return std::string("(no error)");
+    };
+    EXPECT_EQ(errorOf(missing), "Cannot open file " + missing + " (No such file or directory)");
+    EXPECT_EQ(errorOf(dir_.string()), "Stream read error (Is a directory)");
+}
+
+}  // namespace

@@ -1,0 +1,574 @@
+// quillon-send as a user runs it: the real program as a child process, the sign a
+// pseudo-terminal whose stream the simulator's splitter and decoder read back.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "FrameSplitter.h"
+#include "Pty.h"
+#include "UploadDecoder.h"
+#include "VaComm.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Far beyond the 15.4 s of an upload; only keeps a broken test from hanging.
+constexpr auto kGiveUp = 90s;
+constexpr auto kPoll = 10ms;
+// The sign's line is silent for about 25 ms between two frames and never for 10 ms inside one.
+constexpr auto kFramePause = 10ms;
+constexpr int kCharacterFrames = 509;
+// Where the ports lead unless a test gives them a sign: nowhere, never to a device of this
+// machine.
+const char* const kNowhere1 = "/nonexistent/quillon-send-test-com1";
+const char* const kNowhere2 = "/nonexistent/quillon-send-test-com2";
+
+// How a child ended: its exit status, or 1000 + the signal that killed it, or -1 when it did
+// not end in time (it is killed then).
+constexpr int kKilledBase = 1000;
+
+class Child {
+public:
+    // Runs quillon-send with the arguments; standard input from the file, standard error to
+    // the descriptor, QUILLON_COM1 and QUILLON_COM2 as given. The child gets no other
+    // descriptor of the test's, so that closing the sign's side is seen by the child alone.
+    Child(const std::vector<std::string>& arguments, const std::string& input, int errorFd,
+          int outputFd, const std::string& com1, const std::string& com2) {
+        std::vector<std::string> strings{QUILLON_SEND_BINARY};
+        strings.insert(strings.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& s : strings) {
+            argv.push_back(s.data());
+        }
+        argv.push_back(nullptr);
+
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            if (text.rfind("QUILLON_COM1=", 0) != 0 && text.rfind("QUILLON_COM2=", 0) != 0) {
+                environment.push_back(text);
+            }
+        }
+        environment.push_back("QUILLON_COM1=" + com1);
+        environment.push_back("QUILLON_COM2=" + com2);
+        std::vector<char*> envp;
+        for (std::string& s : environment) {
+            envp.push_back(s.data());
+        }
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+        const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0) {
+            throw std::runtime_error("posix_spawn failed");
+        }
+    }
+
+    ~Child() {
+        if (!ended_) {
+            ::kill(pid_, SIGKILL);
+            (void)Wait();
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t Pid() const { return pid_; }
+
+    int Wait() {
+        const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                ended_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBase + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() > giveUp) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                ended_ = true;
+                return -1;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+// Waits until the condition holds; the bound only keeps a broken test from hanging.
+template <typename Condition>
+bool WaitFor(Condition done) {
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class SendProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quillon-send-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        output_ = ::open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        error_ = ::open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(output_, 0);
+        ASSERT_GE(error_, 0);
+    }
+    void TearDown() override {
+        ::close(output_);
+        ::close(error_);
+        fs::remove_all(dir_);
+    }
+
+    // A file of the test's folder holding the bytes.
+    std::string File(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    // Starts quillon-send with the text on standard input, its standard error to a file
+    // unless errorFd names a terminal for it.
+    std::unique_ptr<Child> Start(const std::vector<std::string>& arguments,
+                                 const std::string& input, std::string com1 = kNowhere1,
+                                 std::string com2 = kNowhere2, int errorFd = -1) {
+        return std::make_unique<Child>(arguments, File("stdin", input),
+                                       errorFd >= 0 ? errorFd : error_, output_, com1, com2);
+    }
+
+    std::string Output() const { return ReadFile(dir_ / "stdout"); }
+    std::string Errors() const { return ReadFile(dir_ / "stderr"); }
+
+    fs::path dir_;
+    int output_ = -1;
+    int error_ = -1;
+};
+
+// --- The stream --------------------------------------------------------------------------
+
+struct SignFrame {
+    std::chrono::microseconds start;
+    std::string bytes;
+};
+
+// The frames as the sign's splitter cuts them.
+std::vector<SignFrame> SplitAsTheSign(const std::vector<Arrival>& arrivals) {
+    signsim::FrameSplitter splitter(kFramePause, signsim::kDefaultUploadPause);
+    std::vector<SignFrame> frames;
+    const auto take = [&](const std::vector<signsim::SplitEvent>& events) {
+        for (const signsim::SplitEvent& event : events) {
+            if (const auto* frame = std::get_if<signsim::FrameDone>(&event)) {
+                frames.push_back({frame->sinceUpload, frame->bytes});
+            }
+        }
+    };
+    for (const Arrival& arrival : arrivals) {
+        take(splitter.Arrive(arrival.bytes, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                arrival.at - arrivals.front().at)));
+    }
+    take(splitter.Finish());
+    return frames;
+}
+
+// A pseudo-terminal hands bytes to its reader from a kernel worker, and when that worker runs
+// late it delivers two frames written a tick apart as one chunk. Such a chunk is taken as its
+// frames only if it is exactly the next expected ones and came at least kLateDelivery per
+// extra frame after the frame before it: frames that left the program together, in one tick,
+// come about one tick after it.
+std::vector<std::string> WithLateDeliveriesApart(const std::vector<SignFrame>& frames,
+                                                 const std::vector<std::string>& expected) {
+    constexpr auto kTick = 30ms;
+    constexpr auto kLateDelivery = kTick + 10ms;
+    std::vector<std::string> received;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const std::string& burst = frames[f].bytes;
+        std::size_t next = received.size();
+        std::string joined;
+        while (next < expected.size() && joined.size() < burst.size()) {
+            joined += expected[next++];
+        }
+        const std::size_t count = next - received.size();
+        const bool lateDelivery = count > 1 && joined == burst && f > 0 &&
+                                  frames[f].start - frames[f - 1].start >=
+                                      kTick * static_cast<int>(count - 2) + kLateDelivery;
+        if (lateDelivery) {
+            received.insert(received.end(), expected.begin() + static_cast<long>(received.size()),
+                            expected.begin() + static_cast<long>(next));
+        } else {
+            received.push_back(burst);
+        }
+    }
+    return received;
+}
+
+std::vector<std::string> ExpectedFrames(std::vector<std::string> header, const std::string& text) {
+    std::vector<std::string> frames = std::move(header);
+    for (std::size_t i = 0; i < kCharacterFrames; ++i) {
+        frames.emplace_back(1, i < text.size() ? text[i] : ' ');
+    }
+    return frames;
+}
+
+std::size_t ByteCount(const std::vector<std::string>& frames) {
+    std::size_t bytes = 0;
+    for (const std::string& frame : frames) {
+        bytes += frame.size();
+    }
+    return bytes;
+}
+
+enum class PortChoice { Com1ByDefault, Com2ByNumber, DevicePath };
+
+struct UploadCase {
+    const char* name;
+    std::vector<std::string> options;
+    PortChoice port;
+    bool fromFile;      // the text from a file named on the command line, else standard input
+    std::string input;  // the file's bytes
+    Edition edition;
+    std::vector<std::string> header;
+    std::string text;  // Windows-1251, the whole text that the header announces
+    std::optional<std::int32_t> speed;
+    bool terminal;        // standard error is a terminal
+    std::string warning;  // on standard error, before the progress line
+};
+
+void PrintTo(const UploadCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SendUpload : public SendProgram, public testing::WithParamInterface<UploadCase> {};
+
+TEST_P(SendUpload, TheSignReceivesTheLoadersStreamByteForByte) {
+    const UploadCase& c = GetParam();
+    Pty sign;
+    Pty terminal;
+    sign.StartReading();
+    terminal.StartReading();
+
+    std::vector<std::string> arguments = c.options;
+    std::string com1 = kNowhere1;
+    std::string com2 = kNowhere2;
+    switch (c.port) {
+        case PortChoice::Com1ByDefault:
+            com1 = sign.SlavePath();
+            break;
+        case PortChoice::Com2ByNumber:
+            com2 = sign.SlavePath();
+            arguments.insert(arguments.end(), {"--port", "2"});
+            break;
+        case PortChoice::DevicePath:
+            arguments.insert(arguments.end(), {"--port", sign.SlavePath()});
+            break;
+    }
+    if (c.fromFile) {
+        arguments.push_back(File("text.txt", c.input));
+    }
+    const auto child = Start(arguments, c.fromFile ? "" : c.input, com1, com2,
+                             c.terminal ? terminal.SlaveFd() : -1);
+    ASSERT_EQ(child->Wait(), 0) << Errors();
+
+    const std::vector<std::string> expected = ExpectedFrames(c.header, c.text);
+    const std::vector<Arrival> arrivals = sign.WaitForBytes(ByteCount(expected));
+    sign.StopReading();
+    const std::vector<std::string> frames =
+        WithLateDeliveriesApart(SplitAsTheSign(arrivals), expected);
+    EXPECT_EQ(frames, expected);
+
+    const signsim::DecodedUpload decoded = signsim::DecodeUpload(c.edition, frames);
+    EXPECT_EQ(decoded.length, std::optional<std::int64_t>(c.text.size()));
+    EXPECT_EQ(decoded.text, c.text.substr(0, kCharacterFrames));
+    EXPECT_EQ(decoded.speed, c.speed);
+    EXPECT_EQ(decoded.frames, static_cast<int>(expected.size()));
+    EXPECT_EQ(decoded.anomalies, std::vector<std::string>{});
+
+    if (!c.terminal) {
+        EXPECT_EQ(Errors(), c.warning);
+        return;
+    }
+    // One line rewritten in place: "\r" before each new state of it, one line break at the
+    // end, which the terminal shows as CR LF.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string shown = Joined(terminal.WaitForBytes(0));
+        return shown.size() >= 2 && shown.compare(shown.size() - 2, 2, "\r\n") == 0;
+    }));
+    std::string shown = Joined(terminal.WaitForBytes(0));
+    terminal.StopReading();
+    const std::string warning = c.warning.substr(0, c.warning.size() - 1) + "\r\n";
+    ASSERT_EQ(shown.substr(0, warning.size()), warning);
+    const std::string line = shown.substr(warning.size());
+    const std::string prefix = stream::ProgressPrefix(c.edition);
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    EXPECT_EQ(line.rfind("\r[" + std::string(40, '.') + "] " + prefix + "0 %", 0), 0u) << line;
+    EXPECT_NE(line.find("] " + prefix + "50 %\r"), std::string::npos) << line;
+    const std::string last = "\r[" + std::string(40, '#') + "] " + prefix + "100 %\r\n";
+    EXPECT_EQ(line.substr(line.size() - last.size()), last);
+}
+
+std::string Letters(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Editions, SendUpload,
+    testing::Values(
+        // Windows-1251 bytes from a file: lone CR and LF made CR LF, cut at the zero byte; a
+        // negative speed with its minus sign; COM2 through QUILLON_COM2.
+        UploadCase{"S_Windows1251File", {"--edition", "S", "--speed", "-2"},
+                   PortChoice::Com2ByNumber, true,
+                   std::string("Hi \xCF\xF0\xE8\r\nA\rB\nC\0not sent", 21),
+                   Edition::S, {"15", "0", "-2"}, "Hi \xCF\xF0\xE8\r\nA\r\nB\r\nC", -2,
+                   false, ""},
+        // UTF-8 on standard input, "?" for what Windows-1251 lacks; COM1 by default.
+        UploadCase{"D_Utf8StandardInput", {"--utf8"}, PortChoice::Com1ByDefault, false,
+                   "Привет, €№ ₽😀\xFF\n", Edition::D, {"0", "0", "1", "6"},
+                   "\xCF\xF0\xE8\xE2\xE5\xF2, \x88\xB9 ???\r\n", std::nullopt, false, ""},
+        // A text longer than the character frames, "-" for standard input, a device path,
+        // progress on a terminal.
+        UploadCase{"C_LongTextOnATerminal", {"--edition", "C", "-"}, PortChoice::DevicePath,
+                   false, Letters(600), Edition::C, {"0", "6", "0", "0"}, Letters(600),
+                   std::nullopt, true,
+                   "quillon-send: warning: the text has 600 characters; the sign shows the "
+                   "first 509 and not the last 91\n"}),
+    [](const testing::TestParamInfo<UploadCase>& row) { return std::string(row.param.name); });
+// clang-format on
+
+// --- Exit statuses -------------------------------------------------------------------------
+
+struct OpenFailureCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "<sign>": the test's pseudo-terminal
+    std::string message;                 // "<sign>" as above
+};
+
+void PrintTo(const OpenFailureCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::string WithSign(std::string text, const std::string& sign) {
+    if (const auto at = text.find("<sign>"); at != std::string::npos) {
+        text.replace(at, 6, sign);
+    }
+    return text;
+}
+
+class SendOpenFailure : public SendProgram, public testing::WithParamInterface<OpenFailureCase> {};
+
+TEST_P(SendOpenFailure, ExitsWithThePortsMessage) {
+    const OpenFailureCase& c = GetParam();
+    Pty sign;
+    // The sign's line is taken by another program.
+    TVaComm other;
+    other.SetDevicePath(sign.SlavePath());
+    other.Open();
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(WithSign(argument, sign.SlavePath()));
+    }
+    const auto child = Start(arguments, "AB");
+    EXPECT_EQ(child->Wait(), 1);
+    EXPECT_EQ(Errors(), WithSign(c.message, sign.SlavePath()));
+    EXPECT_EQ(Output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SendOpenFailure,
+    testing::Values(
+        OpenFailureCase{"DevicePathNotFound",
+                        {"--port", "/nonexistent/quillon-send-test-sign"},
+                        "quillon-send: Specified device not found "
+                        "(/nonexistent/quillon-send-test-sign).\n"},
+        OpenFailureCase{"Com1NotFound",
+                        {},
+                        "quillon-send: Specified device not found "
+                        "(/nonexistent/quillon-send-test-com1).\n"},
+        OpenFailureCase{"Com2NotFound",
+                        {"--port", "2"},
+                        "quillon-send: Specified device not found "
+                        "(/nonexistent/quillon-send-test-com2).\n"},
+        OpenFailureCase{
+            "PortZero", {"--port", "0"}, "quillon-send: Specified device not found (COM0).\n"},
+        OpenFailureCase{"NotATerminal",
+                        {"--port", "/dev/null"},
+                        "quillon-send: Can't open specified device /dev/null "
+                        "(Error 25, Inappropriate ioctl for device)\n"},
+        OpenFailureCase{"Busy",
+                        {"--port", "<sign>"},
+                        "quillon-send: Can't open specified device <sign> "
+                        "(Error 16, Device or resource busy)\n"},
+        OpenFailureCase{"FileNotFound",
+                        {"/nonexistent/quillon-send-test.txt"},
+                        "quillon-send: Cannot open file /nonexistent/quillon-send-test.txt "
+                        "(No such file or directory)\n"}),
+    [](const testing::TestParamInfo<OpenFailureCase>& row) { return std::string(row.param.name); });
+
+TEST_F(SendProgram, DeviceFailingMidUploadEndsItWithThePortsMessage) {
+    Pty sign;
+    sign.StartReading();
+    const auto child = Start({}, "AB", sign.SlavePath());
+    ASSERT_EQ(Joined(sign.WaitForBytes(4)).substr(0, 4), "0002");
+    // The sign goes away.
+    sign.CloseMaster();
+    EXPECT_EQ(child->Wait(), 1);
+    EXPECT_EQ(Errors(), "quillon-send: Device failed: " + sign.SlavePath() +
+                            " (Error 5, Input/output error)\n");
+}
+
+struct BadCommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;
+};
+
+void PrintTo(const BadCommandLineCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SendBadCommandLine : public SendProgram,
+                           public testing::WithParamInterface<BadCommandLineCase> {};
+
+TEST_P(SendBadCommandLine, ExitsWithTheUsageAndSendsNothing) {
+    Pty sign;
+    sign.StartReading();
+    const auto child = Start(GetParam().arguments, "AB", sign.SlavePath());
+    EXPECT_EQ(child->Wait(), 2);
+    EXPECT_EQ(Errors(), "quillon-send: " + GetParam().error +
+                            "\n"
+                            "Usage: quillon-send [--edition S|D|C] [--port N|DEVICE] [--speed N] "
+                            "[--utf8] [FILE|-]\n"
+                            "Try 'quillon-send --help' for more.\n");
+    EXPECT_EQ(Output(), "");
+    // The port was never opened: the sign's line is free.
+    TVaComm probe;
+    probe.SetDevicePath(sign.SlavePath());
+    EXPECT_NO_THROW(probe.Open());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SendBadCommandLine,
+    testing::Values(
+        BadCommandLineCase{"UnknownOption", {"--verbose"}, "unknown option '--verbose'"},
+        BadCommandLineCase{"SpeedNotAnInteger",
+                           {"--edition", "S", "--speed", "fast"},
+                           "--speed: 'fast' is not a valid integer value"},
+        BadCommandLineCase{
+            "UnknownEdition", {"--edition", "E"}, "--edition: 'E' is no edition: S, D or C"}),
+    [](const testing::TestParamInfo<BadCommandLineCase>& row) {
+        return std::string(row.param.name);
+    });
+
+TEST_F(SendProgram, HelpGoesToStandardOutput) {
+    const auto child = Start({"--help"}, "");
+    EXPECT_EQ(child->Wait(), 0);
+    EXPECT_EQ(Output().rfind("Usage: quillon-send [--edition S|D|C]", 0), 0u) << Output();
+    EXPECT_EQ(Errors(), "");
+}
+
+struct StopCase {
+    int signal;
+    int status;
+};
+
+class SendStopped : public SendProgram, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(SendStopped, SignalMidUploadStopsItAtOnce) {
+    Pty sign;
+    sign.StartReading();
+    const auto child = Start({}, "AB", sign.SlavePath());
+    ASSERT_GE(Joined(sign.WaitForBytes(5)).size(), 5u);
+    ::kill(child->Pid(), GetParam().signal);
+    EXPECT_EQ(child->Wait(), GetParam().status);
+    // It ended long before the last frame: what the sign got is a beginning of the stream.
+    const std::string expected = "0002AB" + std::string(kCharacterFrames - 2, ' ');
+    const std::string received = Joined(sign.WaitForBytes(0));
+    EXPECT_LT(received.size(), expected.size());
+    EXPECT_EQ(received, expected.substr(0, received.size()));
+    EXPECT_EQ(Errors(), "");
+    // The port is free again.
+    TVaComm probe;
+    probe.SetDevicePath(sign.SlavePath());
+    EXPECT_NO_THROW(probe.Open());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SendStopped,
+                         testing::Values(StopCase{SIGINT, 130}, StopCase{SIGTERM, 143}));
+
+// Whether the process has its own handlers for SIGINT and SIGTERM yet.
+bool CatchesStopSignals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+            const unsigned long long wanted = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
+            return (caught & wanted) == wanted;
+        }
+    }
+    return false;
+}
+
+TEST_F(SendProgram, SignalWhileTheTextIsStillComingStopsIt) {
+    // Standard input is a pipe whose writer never writes or closes.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    Pty sign;
+    sign.StartReading();
+    const auto child = std::make_unique<Child>(std::vector<std::string>{"--port", sign.SlavePath()},
+                                               "/proc/self/fd/" + std::to_string(ends[0]), error_,
+                                               output_, kNowhere1, kNowhere2);
+    ASSERT_TRUE(WaitFor([&] { return CatchesStopSignals(child->Pid()); }));
+    ::kill(child->Pid(), SIGINT);
+    EXPECT_EQ(child->Wait(), 130);
+    EXPECT_EQ(Errors(), "");
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+}  // namespace
