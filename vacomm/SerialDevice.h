@@ -39,8 +39,10 @@ public:
     // device failed meanwhile (a hang-up seen while waiting), nothing otherwise.
     virtual std::optional<DeviceFailure> WaitWritable(std::chrono::milliseconds timeout) = 0;
 
-    // Drops what the line has not taken yet, gives up the exclusive use and closes; never
-    // waits on the line. Later calls do nothing.
+    // Gives the line the time to send what the driver still holds and drops what it has not
+    // sent then (see kDrainLimit: a line that does not move never holds the close), puts the
+    // line settings back as they were found at open with the modem lines left off, gives up
+    // the exclusive use and closes. Later calls do nothing.
     virtual void Close() noexcept = 0;
 };
 

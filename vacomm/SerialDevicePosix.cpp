@@ -6,10 +6,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include "Messages.h"
+#include "Transmitter.h"
 #include "VaComm.h"
 
 namespace vacomm {
@@ -171,12 +175,16 @@ public:
         if (fd_ < 0) {
             return;
         }
-        // Flush and leave exclusive mode only when the device was ours: a refused second opener
-        // must not touch the owner's output.
+        // Only when the device was ours: a refused second opener must not touch the owner's
+        // line.
         if (exclusive_) {
-            // Whatever the line has not taken by now is stuck; without the flush the last
-            // close would wait for it (up to the driver's closing wait of 30 s).
-            calls_.TcFlush(fd_, TCOFLUSH);
+            DrainOutput();
+            if (found_) {
+                // The port as it was found, for whoever uses it next; but new line settings
+                // may raise the modem lines, which stay off.
+                calls_.TcSetAttr(fd_, TCSANOW, &*found_);
+                TryClearModemLines();
+            }
             // Exclusive mode outlives the descriptor on some devices.
             calls_.Ioctl(fd_, TIOCNXCL, nullptr);
         }
@@ -191,14 +199,55 @@ public:
 
 private:
     void ClearModemLines() {
+        if (const int error = TryClearModemLines(); error != 0) {
+            ThrowSettingRefused(error);
+        }
+    }
+
+    // Returns the error of a device that has modem lines and refused; 0 otherwise.
+    int TryClearModemLines() noexcept {
         int lines = TIOCM_DTR | TIOCM_RTS;
         if (calls_.Ioctl(fd_, TIOCMBIC, &lines) != 0) {
             const int error = errno;
             // A device without modem lines (a pseudo-terminal) answers so.
             if (error != ENOTTY && error != EINVAL) {
-                ThrowSettingRefused(error);
+                return error;
             }
         }
+        return 0;
+    }
+
+    // Bytes the driver holds that the line has not sent; nothing when it cannot say.
+    std::optional<std::size_t> QueuedOutput() noexcept {
+        int bytes = 0;
+        if (calls_.Ioctl(fd_, TIOCOUTQ, &bytes) != 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(std::max(bytes, 0));
+    }
+
+    // Waits, within a bound, until the line has sent what the driver holds, and drops what is
+    // left then: the last close would otherwise wait for it (up to the driver's closing wait
+    // of 30 s). Not a flush at once: a pseudo-terminal's flush also drops what its other side
+    // has not read yet.
+    void DrainOutput() noexcept {
+        std::optional<std::size_t> queued = QueuedOutput();
+        if (queued) {
+            // The bound is counted in looks, not read off a clock: a busy machine that
+            // oversleeps does not cut the line's time short.
+            for (auto left = DrainBound(*queued); *queued > 0 && left.count() > 0;
+                 left -= kDrainStep) {
+                std::this_thread::sleep_for(kDrainStep);
+                queued = QueuedOutput();
+                if (!queued) {
+                    break;
+                }
+            }
+            if (queued == 0u) {
+                return;
+            }
+        }
+        calls_.TcFlush(fd_, TCOFLUSH);
     }
 
     void ApplyLineSettings() {
@@ -207,6 +256,7 @@ private:
             const int error = errno;
             ThrowSettingRefused(error);
         }
+        found_ = current;
         const termios wanted = LineSettings(current);
         if (calls_.TcSetAttr(fd_, TCSANOW, &wanted) != 0) {
             const int error = errno;
@@ -227,6 +277,7 @@ private:
     int fd_ = -1;
     bool locked_ = false;
     bool exclusive_ = false;
+    std::optional<termios> found_;  // the line settings before ours, put back on close
 };
 
 }  // namespace

@@ -21,7 +21,8 @@ public:
     virtual ~PosixCalls() = default;
     virtual int Open(const char* path, int flags) = 0;
     virtual int Flock(int fd, int operation) = 0;
-    // Requests that take an int (TIOCMBIC) or nothing (TIOCEXCL, TIOCNXCL: nullptr).
+    // Requests that take an int (TIOCMBIC), give one (TIOCOUTQ) or take nothing (TIOCEXCL,
+    // TIOCNXCL: nullptr).
     virtual int Ioctl(int fd, unsigned long request, int* argument) = 0;
     virtual int TcGetAttr(int fd, termios* settings) = 0;
     virtual int TcSetAttr(int fd, int when, const termios* settings) = 0;

@@ -120,11 +120,16 @@ public:
         if (!::SetupComm(handle_, kDriverInQueue, kDriverOutQueue)) {
             ThrowLastError(BuffersMessage);
         }
-        // Read first: a handle that is no serial port says so here. Nothing read is kept.
+        // Read first: a handle that is no serial port says so here. What was read is put back
+        // on close, for whoever uses the port next.
         DCB current{};
         current.DCBlength = sizeof current;
         if (!::GetCommState(handle_, &current)) {
             ThrowLastError(DcbMessage);
+        }
+        foundState_ = current;
+        if (COMMTIMEOUTS found{}; ::GetCommTimeouts(handle_, &found)) {
+            foundTimeouts_ = found;
         }
         DCB wanted = LineSettingsDcb();
         if (!::SetCommState(handle_, &wanted)) {
@@ -145,6 +150,7 @@ public:
     WriteResult Write(std::string_view bytes) override {
         if (pending_) {
             if (std::optional<DeviceFailure> failure = Finish(0)) {
+                failed_ = true;
                 return {0, std::move(failure)};
             }
             if (pending_) {
@@ -155,6 +161,7 @@ public:
         write->bytes.assign(bytes);
         write->overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (write->overlapped.hEvent == nullptr) {
+            failed_ = true;
             return {0, Failure(::GetLastError())};
         }
         write->deadline = Clock::now() + LineTime(bytes.size()) + kStuckWrite;
@@ -164,6 +171,7 @@ public:
             if (error != ERROR_IO_PENDING) {
                 // Refused at once: an unplugged adapter, a line that hung up. No later write
                 // can do better.
+                failed_ = true;
                 return {0, Failure(error)};
             }
         }
@@ -179,16 +187,19 @@ public:
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(pending_->deadline - Clock::now());
         const auto wait = std::max(std::min(timeout, left), std::chrono::milliseconds(0));
-        return Finish(static_cast<DWORD>(wait.count()));
+        std::optional<DeviceFailure> failure = Finish(static_cast<DWORD>(wait.count()));
+        failed_ = failed_ || failure.has_value();
+        return failure;
     }
 
     void Close() noexcept override {
         if (handle_ == INVALID_HANDLE_VALUE) {
             return;
         }
-        // Drops what the line has not taken, as tcflush does on POSIX: a close must not wait
-        // for it.
-        ::PurgeComm(handle_, PURGE_TXABORT | PURGE_TXCLEAR);
+        if (!Drained()) {
+            // What the line has not taken by now is stuck: a close must not wait for it.
+            ::PurgeComm(handle_, PURGE_TXABORT | PURGE_TXCLEAR);
+        }
         if (pending_) {
             // The driver gives a cancelled write back at once; until it has, the write's
             // OVERLAPPED and bytes are the driver's.
@@ -199,6 +210,16 @@ public:
                 static_cast<void>(pending_.release());
             }
             pending_.reset();
+        }
+        if (foundState_) {
+            // The port as it was found, except the modem lines, which stay off.
+            DCB found = *foundState_;
+            found.fDtrControl = DTR_CONTROL_DISABLE;
+            found.fRtsControl = RTS_CONTROL_DISABLE;
+            ::SetCommState(handle_, &found);
+        }
+        if (foundTimeouts_) {
+            ::SetCommTimeouts(handle_, &*foundTimeouts_);
         }
         ::CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
@@ -220,6 +241,47 @@ private:
         std::string bytes;
         Clock::time_point deadline{};
     };
+
+    // Waits, within a bound, until the driver has finished the write it has and sent what its
+    // output queue holds. False when something is still there then, or when the device failed
+    // or cannot tell. Not a purge at once: Wine's purge also drops what a pseudo-terminal's
+    // other side has not read yet.
+    bool Drained() noexcept {
+        if (failed_) {
+            return false;
+        }
+        std::optional<std::size_t> queued = Queued();
+        if (!queued) {
+            return false;
+        }
+        // The bound is counted in looks, not read off a clock: a busy machine that oversleeps
+        // does not cut the line's time short.
+        for (auto left = DrainBound(*queued); *queued > 0 && left.count() > 0; left -= kDrainStep) {
+            if (pending_) {
+                if (Finish(static_cast<DWORD>(kDrainStep.count()))) {
+                    return false;
+                }
+            } else {
+                ::Sleep(static_cast<DWORD>(kDrainStep.count()));
+            }
+            queued = Queued();
+            if (!queued) {
+                return false;
+            }
+        }
+        return *queued == 0;
+    }
+
+    // Bytes of the write the driver has and of its output queue (a driver that counts the
+    // write's bytes in its queue too only makes the bound longer); nothing when it cannot say.
+    std::optional<std::size_t> Queued() noexcept {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!::ClearCommError(handle_, &errors, &status)) {
+            return std::nullopt;
+        }
+        return (pending_ ? pending_->bytes.size() : 0) + status.cbOutQue;
+    }
 
     // Waits up to waitMs for the write the driver has to end; pending_ is empty once it has.
     // Returns the failure of a write that ended badly or stays with the driver past its bound
@@ -249,6 +311,10 @@ private:
 
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     std::unique_ptr<PendingWrite> pending_;
+    bool failed_ = false;  // a write or a wait reported a failure
+    // What the port had before: put back on close.
+    std::optional<DCB> foundState_;
+    std::optional<COMMTIMEOUTS> foundTimeouts_;
 };
 
 }  // namespace

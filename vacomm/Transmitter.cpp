@@ -20,6 +20,10 @@ std::chrono::microseconds LineTime(std::size_t bytes) {
         (bytes * kBitsPerByte * kMicrosPerSecond + kBaud - 1) / kBaud));
 }
 
+std::chrono::microseconds DrainBound(std::size_t queuedBytes) {
+    return std::min<std::chrono::microseconds>(LineTime(queuedBytes) + kDrainSlack, kDrainLimit);
+}
+
 Transmitter::Transmitter(std::unique_ptr<SerialDevice> device)
     : device_(std::move(device)), writer_(&Transmitter::Run, this) {}
 
@@ -77,8 +81,8 @@ std::optional<DeviceFailure> Transmitter::Failure() const {
 
 void Transmitter::Run() {
     if (SendUntilClosed()) {
-        // The device drops what the line has not taken when it closes: give the last frame
-        // its line time first.
+        // A device that cannot tell what its driver still holds drops it when it closes: give
+        // the last frame its line time first.
         std::this_thread::sleep_until(std::min(lineFree_, CloseDeadline()));
     }
     device_->Close();

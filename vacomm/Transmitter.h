@@ -30,9 +30,19 @@ constexpr std::chrono::milliseconds kCloseWait{1000};
 constexpr std::chrono::milliseconds kStuckWrite{1000};
 // One wait for room in the device's buffer, between looks at the bounds above.
 constexpr std::chrono::milliseconds kWritableWait{20};
+// How long a closing device gives the line for the bytes its driver still holds: their line
+// time and kDrainSlack more, at most kDrainLimit. What the line has not taken by then is
+// dropped, so that a line that does not move never holds the close.
+constexpr std::chrono::milliseconds kDrainSlack{200};
+constexpr std::chrono::milliseconds kDrainLimit{1000};
+// One look at the driver's output queue while it drains.
+constexpr std::chrono::milliseconds kDrainStep{10};
 
 // Time the line takes for a frame: 9600 baud, 10 bits a byte (start, 8 data, stop).
 std::chrono::microseconds LineTime(std::size_t bytes);
+
+// How long a closing device waits for this many bytes still queued in its driver to go out.
+std::chrono::microseconds DrainBound(std::size_t queuedBytes);
 
 class Transmitter {
 public:

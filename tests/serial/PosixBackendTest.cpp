@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "DeviceFailurePrinter.h"
 #include "ErrorOf.h"
 #include "Messages.h"
+#include "TermiosText.h"
 
 using vacomm::DeviceFailure;
 
@@ -40,8 +42,14 @@ class RecordingCalls : public vacomm::PosixCalls {
 public:
     std::vector<std::string> calls;
     int openError = 0;   // errno of open(); 0: it opens
+    int lockError = 0;   // errno of flock(LOCK_EX | LOCK_NB); 0: it locks
     int writeError = 0;  // errno of write(); 0: it takes everything
     short pollEvents = POLLOUT;
+    termios settings{};  // the terminal's line settings
+    // What TIOCOUTQ answers, in turn, the last one from then on; kRefused: the request fails
+    // with EINVAL, as on a device that cannot tell.
+    static constexpr int kRefused = -1;
+    std::deque<int> outputQueued{0};
 
     int Open(const char* path, int) override {
         calls.push_back(std::string("open ") + path);
@@ -51,7 +59,7 @@ public:
         calls.push_back(operation == (LOCK_EX | LOCK_NB) ? "flock LOCK_EX|LOCK_NB"
                         : operation == LOCK_UN           ? "flock LOCK_UN"
                                                          : "flock other");
-        return 0;
+        return Answer(operation == LOCK_UN ? 0 : lockError, 0);
     }
     int Ioctl(int, unsigned long request, int* argument) override {
         switch (request) {
@@ -64,19 +72,32 @@ public:
             case TIOCMBIC:
                 calls.push_back("ioctl TIOCMBIC " + LineNames(*argument));
                 break;
+            case TIOCOUTQ: {
+                const int queued = outputQueued.front();
+                if (outputQueued.size() > 1) {
+                    outputQueued.pop_front();
+                }
+                if (queued == kRefused) {
+                    calls.push_back("ioctl TIOCOUTQ refused");
+                    return Answer(EINVAL, 0);
+                }
+                calls.push_back("ioctl TIOCOUTQ " + std::to_string(queued));
+                *argument = queued;
+                break;
+            }
             default:
                 calls.push_back("ioctl other");
         }
         return 0;
     }
-    int TcGetAttr(int, termios* settings) override {
+    int TcGetAttr(int, termios* wanted) override {
         calls.push_back("tcgetattr");
-        *settings = settings_;
+        *wanted = settings;
         return 0;
     }
-    int TcSetAttr(int, int when, const termios* settings) override {
+    int TcSetAttr(int, int when, const termios* given) override {
         calls.push_back(when == TCSANOW ? "tcsetattr TCSANOW" : "tcsetattr other");
-        settings_ = *settings;
+        settings = *given;
         return 0;
     }
     int TcFlush(int, int queue) override {
@@ -106,9 +127,28 @@ private:
         }
         return success;
     }
-
-    termios settings_{};
 };
+
+// The calls after the first one named first, consecutive repeats left out: a queue that does
+// not drain is asked about as often as the bound allows.
+std::vector<std::string> CallsFrom(const std::vector<std::string>& calls, const std::string& first,
+                                   const std::string& until) {
+    std::vector<std::string> part;
+    bool started = false;
+    for (const std::string& call : calls) {
+        started = started || call.rfind(first, 0) == 0;
+        if (!started) {
+            continue;
+        }
+        if (call == until) {
+            break;
+        }
+        if (part.empty() || part.back() != call) {
+            part.push_back(call);
+        }
+    }
+    return part;
+}
 
 }  // namespace
 
@@ -126,9 +166,86 @@ TEST(PosixBackendTest, ClearsDtrAndRtsAfterTheLineSettingsAreApplied) {
 
     system.calls.clear();
     device->Close();
-    EXPECT_EQ(system.calls, (std::vector<std::string>{"tcflush TCOFLUSH", "ioctl TIOCNXCL",
-                                                      "flock LOCK_UN", "close"}));
+    EXPECT_EQ(system.calls,
+              (std::vector<std::string>{// nothing left to send
+                                        "ioctl TIOCOUTQ 0",
+                                        // the settings found at open, while the port is ours
+                                        "tcsetattr TCSANOW",
+                                        // and the modem lines off again
+                                        "ioctl TIOCMBIC DTR|RTS", "ioctl TIOCNXCL", "flock LOCK_UN",
+                                        "close"}));
 }
+
+TEST(PosixBackendTest, CloseGivesBackTheLineSettingsFoundAtOpen) {
+    RecordingCalls system;
+    // What a terminal program left: slow, cooked, echoing, with flow control.
+    cfsetispeed(&system.settings, B4800);
+    cfsetospeed(&system.settings, B4800);
+    system.settings.c_iflag = ICRNL | IXON | IXANY;
+    system.settings.c_oflag = OPOST | ONLCR;
+    system.settings.c_cflag |= CS7 | PARENB | CRTSCTS | HUPCL | CREAD;
+    system.settings.c_lflag = ICANON | ECHO | ECHOE | ISIG;
+    system.settings.c_cc[VMIN] = 4;
+    system.settings.c_cc[VTIME] = 7;
+    const termios found = system.settings;
+
+    std::unique_ptr<vacomm::SerialDevice> device = vacomm::OpenSerialDevice("/dev/sign", system);
+    ASSERT_EQ(cfgetospeed(&system.settings), static_cast<speed_t>(B9600));
+    device->Close();
+    EXPECT_EQ(TermiosText(system.settings), TermiosText(found));
+}
+
+// The lock's owner has the port: its output and its settings are not the refused opener's.
+TEST(PosixBackendTest, RefusedOpenerLeavesTheOwnersLineAlone) {
+    RecordingCalls system;
+    system.lockError = EWOULDBLOCK;
+    EXPECT_EQ(ErrorOf([&] { vacomm::OpenSerialDevice("/dev/sign", system); }),
+              "Can't open specified device /dev/sign (Error 16, Device or resource busy)");
+    EXPECT_EQ(system.calls,
+              (std::vector<std::string>{"open /dev/sign", "flock LOCK_EX|LOCK_NB", "close"}));
+}
+
+namespace {
+
+struct DrainCase {
+    const char* name;
+    std::deque<int> outputQueued;    // what TIOCOUTQ answers in turn, the last one from then on
+    std::vector<std::string> calls;  // from the first look at the queue to the restored settings
+};
+
+void PrintTo(const DrainCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PosixCloseDrainTest : public testing::TestWithParam<DrainCase> {};
+
+}  // namespace
+
+// What the line has not sent yet gets its time; only what is still there after it is dropped.
+TEST_P(PosixCloseDrainTest, DropsOnlyWhatTheLineDoesNotTake) {
+    RecordingCalls system;
+    std::unique_ptr<vacomm::SerialDevice> device = vacomm::OpenSerialDevice("/dev/sign", system);
+    system.outputQueued = GetParam().outputQueued;
+    device->Close();
+    EXPECT_EQ(CallsFrom(system.calls, "ioctl TIOCOUTQ", "tcsetattr TCSANOW"), GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, PosixCloseDrainTest,
+    testing::Values(DrainCase{"Empty", {0}, {"ioctl TIOCOUTQ 0"}},
+                    DrainCase{"Draining",
+                              {120, 45, 0},
+                              {"ioctl TIOCOUTQ 120", "ioctl TIOCOUTQ 45", "ioctl TIOCOUTQ 0"}},
+                    // A line held by flow control, or one that never moves.
+                    DrainCase{"Stuck", {40}, {"ioctl TIOCOUTQ 40", "tcflush TCOFLUSH"}},
+                    DrainCase{"DrainingButNotToTheEnd",
+                              {120, 3},
+                              {"ioctl TIOCOUTQ 120", "ioctl TIOCOUTQ 3", "tcflush TCOFLUSH"}},
+                    // A device that cannot tell: nothing to wait for.
+                    DrainCase{"CountRefused",
+                              {RecordingCalls::kRefused},
+                              {"ioctl TIOCOUTQ refused", "tcflush TCOFLUSH"}}),
+    [](const testing::TestParamInfo<DrainCase>& row) { return std::string(row.param.name); });
 
 TEST(PosixBackendTest, PortWithoutHardwareIsNotFoundAndNothingStaysOpen) {
     RecordingCalls system;
