@@ -140,7 +140,8 @@ cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SERIAL_ONLY=ON >/d
 cmake --build "$out/linux" -j "$jobs" --target pty_server
 
 echo "=== serial tests under Wine ==="
-exec bwrap --dev-bind / / --dev /dev --tmpfs /tmp \
+# A private /tmp; the checkout is bound back in, in case it lies under /tmp itself.
+exec bwrap --dev-bind / / --dev /dev --tmpfs /tmp --bind "$root" "$root" \
     --unshare-user --uid 65534 --gid 65534 --unshare-pid --unshare-net --unshare-ipc \
     --die-with-parent --chdir "$root" \
     "$root/scripts/test-windows-serial.sh" --in-sandbox "$@"
