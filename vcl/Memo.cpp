@@ -126,16 +126,12 @@ void TMemo::SetText(const std::string& bytes) {
     if (bytes.size() > kCapacity) {
         throw EOutOfResources("Text exceeds memo capacity");
     }
-    // Counting the bytes walks the blocks only; most new texts differ in length.
-    if (static_cast<std::size_t>(BytesBetween(0, document()->characterCount() - 1)) ==
-            bytes.size() &&
-        bytes == Text()) {
-        return;
-    }
 
-    // The text with one "\n" for each line break. Every byte has its character.
+    // The text as the editor holds it, with one "\n" for each line break. Every byte has its
+    // character.
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     qsizetype length = 0;
+    qsizetype breaks = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\r' || byte == '\n') {
@@ -143,11 +139,19 @@ void TMemo::SetText(const std::string& bytes) {
                 ++i;
             }
             text[length++] = u'\n';
+            ++breaks;
         } else {
             text[length++] = QChar(codepage::ToUnicode(byte));
         }
     }
     text.truncate(length);
+
+    // The same text again leaves the editor as it is. Counting the editor's bytes walks the
+    // blocks only; most new texts differ in length.
+    const qsizetype textBytes = (length - breaks) + breaks * kLineBreakBytes;
+    if (BytesBetween(0, document()->characterCount() - 1) == textBytes && text == WholeText()) {
+        return;
+    }
 
     // What the document holds: each long line cut into pieces, one block each. The numbers of
     // the blocks that continue a line are kept to mark them once the document exists.
