@@ -62,6 +62,6 @@ void TForm1::EndUpload() {
 
 void TForm1::ShowUploadButtons(bool visible) {
     for (TBitBtn* button : {BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6}) {
-        button->setVisible(visible);
+        button->SetVisible(visible);
     }
 }
