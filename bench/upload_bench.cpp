@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -191,8 +192,8 @@ Upload RunUpload(Edition edition, const std::string& text, std::size_t expectedB
     PortOverride com1(1, pty.SlavePath());
     TForm1 form(edition);
     form.Memo1->SetText(text);
-    form.show();
-    (void)QTest::qWaitForWindowExposed(&form);
+    form.Handle()->show();
+    (void)QTest::qWaitForWindowExposed(form.Handle());
 
     Upload upload;
     // The program's own event loop runs the upload and ends after the tick that closed the port.

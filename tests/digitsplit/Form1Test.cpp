@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -71,21 +75,21 @@ class Form1Window : public testing::Test {
 protected:
     void SetUp() override {
         form_ = std::make_unique<TForm1>();
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        form_->Handle()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Handle()));
     }
 
     // Types the text into a cleared Edit1 and clicks Button1.
     SeenBox Press(const std::string& text) {
-        form_->Edit1->clear();
-        QTest::keyClicks(form_->Edit1, QString::fromStdString(text));
+        form_->Edit1->Handle()->clear();
+        QTest::keyClicks(form_->Edit1->Handle(), QString::fromStdString(text));
         EXPECT_EQ(form_->Edit1->Text(), text);
         return Click();
     }
 
     SeenBox Click() {
         BoxAnswerer answerer;
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(form_->Button1->Handle(), Qt::LeftButton);
         return answerer.Seen();
     }
 
@@ -109,27 +113,27 @@ protected:
 
 TEST_F(Form1Window, ShowsTheDrawnLayout) {
     EXPECT_EQ(form_->Caption(), "Form1");
-    EXPECT_EQ(form_->Edit1->geometry(), QRect(72, 152, 65, 21));
-    EXPECT_EQ(form_->Button1->geometry(), QRect(72, 200, 73, 25));
-    EXPECT_EQ(form_->Button1->text().toStdString(), "Button1");
-    EXPECT_EQ(form_->Label1->pos(), QPoint(224, 152));
-    EXPECT_EQ(form_->Label2->pos(), QPoint(224, 192));
-    EXPECT_EQ(form_->Label3->pos(), QPoint(224, 240));
+    EXPECT_EQ(form_->Edit1->Handle()->geometry(), QRect(72, 152, 65, 21));
+    EXPECT_EQ(form_->Button1->Handle()->geometry(), QRect(72, 200, 73, 25));
+    EXPECT_EQ(form_->Button1->Handle()->text().toStdString(), "Button1");
+    EXPECT_EQ(form_->Label1->Handle()->pos(), QPoint(224, 152));
+    EXPECT_EQ(form_->Label2->Handle()->pos(), QPoint(224, 192));
+    EXPECT_EQ(form_->Label3->Handle()->pos(), QPoint(224, 240));
     ExpectLabels("Label1", "Label2", "Label3");
 }
 
 TEST_F(Form1Window, PressingBeforeTypingRefusesTheInitialText) {
     ExpectRefusal(Click(), "Edit1");
     ExpectLabels("Label1", "Label2", "Label3");
-    EXPECT_TRUE(form_->isEnabled());
+    EXPECT_TRUE(form_->Handle()->isEnabled());
 }
 
 TEST_F(Form1Window, LabelsSizeToTheirText) {
     ASSERT_FALSE(Press("-2147483648").shown);
-    EXPECT_EQ(form_->Label1->size(), form_->Label1->sizeHint());
-    const int wide = form_->Label1->width();
+    EXPECT_EQ(form_->Label1->Handle()->size(), form_->Label1->Handle()->sizeHint());
+    const int wide = form_->Label1->Handle()->width();
     ASSERT_FALSE(Press("7").shown);
-    EXPECT_LT(form_->Label1->width(), wide);
+    EXPECT_LT(form_->Label1->Handle()->width(), wide);
 }
 
 struct Accepted {
@@ -192,10 +196,10 @@ TEST(Form2Window, IsAnEmptyFormInForm1sPlace) {
     TForm1 form1;
     TForm2 form2;
     EXPECT_EQ(form2.Caption(), "Form2");
-    EXPECT_EQ(form2.pos(), form1.pos());
+    EXPECT_EQ(form2.Handle()->pos(), form1.Handle()->pos());
     EXPECT_EQ(form2.Client()->size(), form1.Client()->size());
     EXPECT_TRUE(form2.Client()->children().isEmpty());
-    EXPECT_FALSE(form2.isVisible());
+    EXPECT_FALSE(form2.Handle()->isVisible());
 }
 
 }  // namespace

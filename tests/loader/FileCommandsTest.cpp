@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -17,8 +20,8 @@
 #include <string>
 
 #include "Classes.h"
-#include "Dialogs.h"
 #include "FileTestSupport.h"
+#include "QtText.h"
 #include "Unit3.h"
 
 using namespace std::string_literals;
@@ -47,7 +50,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         form_ = std::make_unique<TForm1>(Edition::D);
-        form_->show();
+        form_->Handle()->show();
     }
 
     void TearDown() override {
@@ -64,13 +67,13 @@ protected:
     // Opens the file by the Open button, typing its full path.
     Watch OpenByButton(const QString& path) {
         Watch dialog = ChooseFileLater("OpenDialog1", path);
-        form_->BitBtn4->click();
+        form_->BitBtn4->Handle()->click();
         return dialog;
     }
 
     Watch SaveByButton(const QString& typed) {
         Watch dialog = ChooseFileLater("SaveDialog1", typed);
-        form_->BitBtn3->click();
+        form_->BitBtn3->Handle()->click();
         return dialog;
     }
 
@@ -102,7 +105,7 @@ TEST_P(OpenFile, ReplacesTheEditorTextAndShowsThePath) {
 
     ASSERT_TRUE(dialog->shown);
     EXPECT_EQ(form_->Memo1->Text(), c.editor);
-    EXPECT_EQ(form_->Memo1->toPlainText(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(form_->Memo1->Handle()->toPlainText(), QString::fromUtf8(c.shown));
     EXPECT_EQ(Status(), path.toStdString());
 }
 
@@ -157,7 +160,7 @@ TEST_F(FileCommands, EveryByteValueOpensAsItsCharacterAndSavesBackIdentical) {
     WriteBytes(Path("all.txt"), bytes);
 
     OpenByButton(Path("all.txt"));
-    const QString shown = form_->Memo1->document()->toRawText();
+    const QString shown = form_->Memo1->Handle()->document()->toRawText();
     EXPECT_TRUE(shown.contains(QChar(0x0410)));  // 0xC0
     EXPECT_TRUE(shown.contains(QChar(0x044F)));  // 0xFF
     EXPECT_TRUE(shown.contains(QChar(0x20AC)));  // 0x88
@@ -294,11 +297,11 @@ TEST_P(FileDialogs, TheNextUseOpensWithTheLastChosenFileAndACancelShowsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Routes, FileDialogs,
     ::testing::Values(
-        DialogRoute{"OpenButton", "OpenDialog1", [](TForm1& f) { f.BitBtn4->click(); },
+        DialogRoute{"OpenButton", "OpenDialog1", [](TForm1& f) { f.BitBtn4->Handle()->click(); },
                     QFileDialog::AcceptOpen, ""},
         DialogRoute{"OpenMenu", "OpenDialog1", [](TForm1& f) { f.Open1->Action()->trigger(); },
                     QFileDialog::AcceptOpen, ""},
-        DialogRoute{"SaveButton", "SaveDialog1", [](TForm1& f) { f.BitBtn3->click(); },
+        DialogRoute{"SaveButton", "SaveDialog1", [](TForm1& f) { f.BitBtn3->Handle()->click(); },
                     QFileDialog::AcceptSave, "txt"},
         DialogRoute{"SaveMenu", "SaveDialog1", [](TForm1& f) { f.Save1->Action()->trigger(); },
                     QFileDialog::AcceptSave, "txt"}),
@@ -348,7 +351,7 @@ class SaveTypedName : public FileCommands, public ::testing::WithParamInterface<
 TEST_P(SaveTypedName, GetsTheDefaultExtensionOnlyWhenItHasNone) {
     form_->Memo1->SetText("x");
     ChooseFileLater("SaveDialog1", QString::fromUtf8(GetParam().typed), folder_.path());
-    form_->BitBtn3->click();
+    form_->BitBtn3->Handle()->click();
 
     EXPECT_EQ(FolderContents(), QStringList{QString::fromUtf8(GetParam().written)});
     EXPECT_EQ(Status(), Path(GetParam().written).toStdString());
@@ -513,7 +516,7 @@ TEST_F(FileCommands, CutTextAnsweredYesSavesThenClearsTheEditor) {
     const Watch question = AnswerBoxLater(QMessageBox::Yes);
     const Watch dialog = ChooseFileLater("SaveDialog1", Path("cut.txt"));
 
-    form_->BitBtn5->click();
+    form_->BitBtn5->Handle()->click();
 
     ASSERT_TRUE(question->shown);
     EXPECT_EQ(question->title, QStringLiteral("Подтвердите сохранение"));
@@ -534,7 +537,7 @@ TEST_F(FileCommands, CutTextAnsweredNoClearsWithoutSaving) {
     const Watch question = AnswerBoxLater(QMessageBox::No);
     const Watch dialog = CancelFileDialogLater("SaveDialog1");
 
-    form_->BitBtn5->click();
+    form_->BitBtn5->Handle()->click();
 
     ASSERT_TRUE(question->shown);
     EXPECT_FALSE(dialog->shown);
@@ -547,7 +550,7 @@ TEST_F(FileCommands, CutTextWithTheSaveDialogCancelledStillClears) {
     AnswerBoxLater(QMessageBox::Yes);
     const Watch dialog = CancelFileDialogLater("SaveDialog1");
 
-    form_->BitBtn5->click();
+    form_->BitBtn5->Handle()->click();
 
     ASSERT_TRUE(dialog->shown);
     EXPECT_EQ(form_->Memo1->Text(), "");
@@ -560,7 +563,7 @@ TEST_F(FileCommands, CutTextOnAnEmptyEditorAsksNothingAndChangesNothing) {
     form_->StatusBar1->SetPanelText("before");
     const Watch question = AnswerBoxLater(QMessageBox::No);
 
-    form_->BitBtn5->click();
+    form_->BitBtn5->Handle()->click();
 
     EXPECT_FALSE(question->shown);
     EXPECT_EQ(Status(), "before");
@@ -573,7 +576,7 @@ TEST_F(FileCommands, CutTextWhoseSaveFailsKeepsTheText) {
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
     ChooseFileLater("SaveDialog1", Path("no-such-folder/cut.txt"));
 
-    form_->BitBtn5->click();
+    form_->BitBtn5->Handle()->click();
 
     ASSERT_TRUE(error->shown);
     EXPECT_EQ(form_->Memo1->Text(), "precious\r\n");
@@ -599,7 +602,7 @@ TEST_P(ExitCommand, WithTheDialogCancelledClosesTheWindowWithoutWriting) {
     GetParam().run(*form_);
 
     ASSERT_TRUE(dialog->shown);
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(form_->Handle()->isVisible());
     EXPECT_TRUE(FolderContents().isEmpty());
 }
 
@@ -610,7 +613,7 @@ TEST_P(ExitCommand, SavesFirstWhenAFileIsChosen) {
     GetParam().run(*form_);
 
     EXPECT_EQ(ReadBytes(Path("last.txt")), "bye\r\n");
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(form_->Handle()->isVisible());
 }
 
 TEST_P(ExitCommand, WhoseSaveFailsKeepsTheWindowOpen) {
@@ -620,22 +623,22 @@ TEST_P(ExitCommand, WhoseSaveFailsKeepsTheWindowOpen) {
     GetParam().run(*form_);
 
     ASSERT_TRUE(error->shown);
-    EXPECT_TRUE(form_->isVisible());
+    EXPECT_TRUE(form_->Handle()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, ExitCommand,
-    ::testing::Values(ExitRoute{"Button", [](TForm1& f) { f.BitBtn6->click(); }},
+    ::testing::Values(ExitRoute{"Button", [](TForm1& f) { f.BitBtn6->Handle()->click(); }},
                       ExitRoute{"Menu", [](TForm1& f) { f.Exit1->Action()->trigger(); }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FileCommands, TheCloseBoxClosesWithoutTheSaveDialog) {
     const Watch dialog = CancelFileDialogLater("SaveDialog1");
 
-    form_->close();
+    form_->Handle()->close();
 
     EXPECT_FALSE(dialog->shown);
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(form_->Handle()->isVisible());
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -48,7 +50,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         form_ = std::make_unique<TForm1>(Edition::D);
-        form_->show();
+        form_->Handle()->show();
     }
 
     void TearDown() override {
@@ -61,12 +63,12 @@ protected:
 
     void OpenByButton(const QString& path) {
         ChooseFileLater("OpenDialog1", path);
-        form_->BitBtn4->click();
+        form_->BitBtn4->Handle()->click();
     }
 
     void SaveByButton(const QString& path) {
         ChooseFileLater("SaveDialog1", path);
-        form_->BitBtn3->click();
+        form_->BitBtn3->Handle()->click();
     }
 
     QTemporaryDir folder_;

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -60,7 +62,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         form_ = std::make_unique<TForm1>(Edition::D);
-        form_->show();
+        form_->Handle()->show();
         // The upload timer, counting instead of sending.
         form_->Timer2->OnTimer = [this] { ++ticks_; };
         form_->Timer2->SetInterval(kTickMs);
@@ -111,17 +113,17 @@ const QString kQuestionTitle = QStringLiteral("Подтвердите сохра
 INSTANTIATE_TEST_SUITE_P(
     Boxes, TicksBehindAModalBox,
     ::testing::Values(ModalCase{"OpenDialog", [](TForm1&, const QTemporaryDir&) {},
-                                [](TForm1& f) { f.BitBtn4->click(); },
+                                [](TForm1& f) { f.BitBtn4->Handle()->click(); },
                                 [] { return ShownFileDialog("OpenDialog1"); },
                                 [](QWidget* d) { static_cast<QFileDialog*>(d)->reject(); }},
                       ModalCase{"SaveDialog", [](TForm1&, const QTemporaryDir&) {},
-                                [](TForm1& f) { f.BitBtn3->click(); },
+                                [](TForm1& f) { f.BitBtn3->Handle()->click(); },
                                 [] { return ShownFileDialog("SaveDialog1"); },
                                 [](QWidget* d) { static_cast<QFileDialog*>(d)->reject(); }},
                       ModalCase{
                           "CutTextQuestion",
                           [](TForm1& f, const QTemporaryDir&) { f.Memo1->SetText("text\r\n"); },
-                          [](TForm1& f) { f.BitBtn5->click(); },
+                          [](TForm1& f) { f.BitBtn5->Handle()->click(); },
                           [] { return ShownMessageBox(kQuestionTitle); },
                           [](QWidget* b) { Press(b, QMessageBox::No); }},
                       ModalCase{"ErrorBox",
@@ -129,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     ChooseFileLater("OpenDialog1",
                                                     d.filePath(QStringLiteral("missing.txt")));
                                 },
-                                [](TForm1& f) { f.BitBtn4->click(); },
+                                [](TForm1& f) { f.BitBtn4->Handle()->click(); },
                                 [] { return ShownMessageBox(kErrorTitle); },
                                 [](QWidget* b) { Press(b, QMessageBox::Ok); }}),
     [](const auto& row) { return std::string(row.param.name); });

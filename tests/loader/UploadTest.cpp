@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Controls.h"
 #include "ModalBoxes.h"
 #include "Pty.h"
 #include "Unit3.h"
@@ -94,27 +95,25 @@ protected:
     void StartWindow(Edition edition) {
         form_ = std::make_unique<TForm1>(edition);
         form_->Memo1->SetText(kText);
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        form_->Handle()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Handle()));
     }
 
     bool ButtonsShown() const {
         const TForm1& f = *form_;
-        return IsControlVisible(f.BitBtn2) && IsControlVisible(f.BitBtn3) &&
-               IsControlVisible(f.BitBtn4) && IsControlVisible(f.BitBtn5) &&
-               IsControlVisible(f.BitBtn6);
+        return f.BitBtn2->Visible() && f.BitBtn3->Visible() && f.BitBtn4->Visible() &&
+               f.BitBtn5->Visible() && f.BitBtn6->Visible();
     }
 
     bool ButtonsHidden() const {
         const TForm1& f = *form_;
-        return !IsControlVisible(f.BitBtn2) && !IsControlVisible(f.BitBtn3) &&
-               !IsControlVisible(f.BitBtn4) && !IsControlVisible(f.BitBtn5) &&
-               !IsControlVisible(f.BitBtn6);
+        return !f.BitBtn2->Visible() && !f.BitBtn3->Visible() && !f.BitBtn4->Visible() &&
+               !f.BitBtn5->Visible() && !f.BitBtn6->Visible();
     }
 
     void ExpectIdle() const {
         EXPECT_TRUE(ButtonsShown());
-        EXPECT_TRUE(IsControlVisible(form_->BitBtn1));
+        EXPECT_TRUE(form_->BitBtn1->Visible());
         EXPECT_FALSE(form_->Timer2->Enabled());
         EXPECT_FALSE(form_->VaComm1->Active());
     }
@@ -127,7 +126,7 @@ protected:
         return sign.WaitForBytes(0);
     }
 
-    void PressLoadText() { QTest::mouseClick(form_->BitBtn2, Qt::LeftButton); }
+    void PressLoadText() { QTest::mouseClick(form_->BitBtn2->Handle(), Qt::LeftButton); }
 
     bool WaitForUploadEnd() {
         return QTest::qWaitFor([this] { return !form_->Timer2->Enabled(); }, kUploadGiveUpMs);
@@ -163,7 +162,7 @@ TEST_P(FullUpload, SendsEveryFrameOnItsOwnTickAndGivesTheWindowBack) {
 
     PressLoadText();
     EXPECT_TRUE(ButtonsHidden());
-    EXPECT_TRUE(IsControlVisible(form_->BitBtn1));
+    EXPECT_TRUE(form_->BitBtn1->Visible());
     EXPECT_TRUE(form_->Timer2->Enabled());
     EXPECT_EQ(form_->Timer2->Interval(), 30);
     // Editing the text during the upload changes nothing that is sent.

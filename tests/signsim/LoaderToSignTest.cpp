@@ -1,6 +1,8 @@
 // End to end: the loader's window uploads its editor's text into the sign simulator's
 // pseudo-terminal, and the simulator must decode exactly that text.
 #include <gtest/gtest.h>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -123,9 +125,9 @@ TEST_P(LoaderToSign, TheSignDecodesExactlyTheEditorsText) {
     if (form.Edit2 != nullptr) {
         form.Edit2->SetText("4");
     }
-    form.show();
+    form.Handle()->show();
 
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(form.BitBtn2->Handle(), Qt::LeftButton);
     ASSERT_TRUE(form.Timer2->Enabled());
     ASSERT_TRUE(QTest::qWaitFor([this] { return Uploads() > 0; }, kGiveUpMs));
     ASSERT_EQ(Uploads(), 1);
