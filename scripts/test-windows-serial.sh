@@ -71,7 +71,7 @@ in_sandbox() {
         exit 1
     fi
 
-    "$out/linux/tests/serial/pty_server" "$run/ports" "$run/pty-server.port" \
+    "$out/linux/tests/support/pty/pty_server" "$run/ports" "$run/pty-server.port" \
         >"$run/pty-server.log" 2>&1 </dev/null &
     local waited
     for ((waited = 0; waited < 100; waited++)); do

@@ -9,11 +9,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <string>
 
 #include "Forms.h"
+#include "ModalBoxes.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -31,46 +31,6 @@ private:
 [[maybe_unused]] testing::Environment* const kApplication =
     testing::AddGlobalTestEnvironment(new DigitsplitApplication);
 
-struct SeenBox {
-    bool shown = false;
-    std::string title;
-    std::string text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-// Answers the modal box that the next action opens: records it and presses OK.
-class BoxAnswerer {
-public:
-    BoxAnswerer() {
-        timer_.setSingleShot(true);
-        timer_.setInterval(kRetryMs);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Look(); });
-        timer_.start();
-    }
-
-    const SeenBox& Seen() const { return seen_; }
-
-private:
-    static constexpr int kRetryMs = 10;
-    static constexpr int kMaxTries = 500;
-
-    void Look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            if (++tries_ < kMaxTries) {
-                timer_.start();
-            }
-            return;
-        }
-        seen_ = {true, box->windowTitle().toStdString(), box->text().toStdString(), box->icon()};
-        box->button(QMessageBox::Ok)->click();
-    }
-
-    QTimer timer_;
-    int tries_ = 0;
-    SeenBox seen_;
-};
-
 class Form1Window : public testing::Test {
 protected:
     void SetUp() override {
@@ -80,17 +40,19 @@ protected:
     }
 
     // Types the text into a cleared Edit1 and clicks Button1.
-    SeenBox Press(const std::string& text) {
+    Seen Press(const std::string& text) {
         form_->Edit1->Handle()->clear();
         QTest::keyClicks(form_->Edit1->Handle(), QString::fromStdString(text));
         EXPECT_EQ(form_->Edit1->Text(), text);
         return Click();
     }
 
-    SeenBox Click() {
-        BoxAnswerer answerer;
+    // Clicks Button1, answering the error box if one comes.
+    Seen Click() {
+        const Watch box = AnswerBoxLater(QMessageBox::Ok);
         QTest::mouseClick(form_->Button1->Handle(), Qt::LeftButton);
-        return answerer.Seen();
+        StopAnswering();
+        return *box;
     }
 
     void ExpectLabels(const std::string& l1, const std::string& l2, const std::string& l3) {
@@ -99,12 +61,12 @@ protected:
         EXPECT_EQ(form_->Label3->Caption(), l3);
     }
 
-    static void ExpectRefusal(const SeenBox& box, const std::string& text) {
+    static void ExpectRefusal(const Seen& box, const std::string& text) {
         ASSERT_TRUE(box.shown) << "no error box for '" << text << "'";
-        EXPECT_EQ(box.title, "digitsplit");
-        EXPECT_EQ(box.title, Application->Title());
+        EXPECT_EQ(box.title.toStdString(), "digitsplit");
+        EXPECT_EQ(box.title.toStdString(), Application->Title());
         // The error display adds the full stop.
-        EXPECT_EQ(box.text, "'" + text + "' is not a valid integer value.");
+        EXPECT_EQ(box.text.toStdString(), "'" + text + "' is not a valid integer value.");
         EXPECT_EQ(box.icon, QMessageBox::Critical);
     }
 

@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 
-#include "FileTestSupport.h"
+#include "Arrivals.h"
+#include "ModalBoxes.h"
+#include "PortOverride.h"
 #include "Pty.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -241,10 +243,7 @@ TEST(AboutBox, TheMainWindowStaysAWindowToAssistiveTechnology) {
 TEST(AboutBox, AnErrorBoxIsAnAlertToAssistiveTechnology) {
     QAccessible::Role role = QAccessible::NoRole;
     const Watch seen = AnswerLater(
-        []() -> QWidget* {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            return box != nullptr && box->isVisible() ? box : nullptr;
-        },
+        [] { return ShownMessageBox(); },
         [&role](QWidget* box, Seen&) {
             if (QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box)) {
                 role = alert->role();

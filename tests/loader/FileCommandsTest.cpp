@@ -1,8 +1,6 @@
 // Open, Save, Cut text and Exit on the real main window, with the dialogs and boxes answered
 // from timers, and the file layer beneath them.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -21,6 +19,7 @@
 
 #include "Classes.h"
 #include "FileTestSupport.h"
+#include "ModalBoxes.h"
 #include "QtText.h"
 #include "Unit3.h"
 
@@ -28,7 +27,6 @@ using namespace std::string_literals;
 
 namespace {
 
-const QString kErrorTitle = QStringLiteral("loader_file_tests");
 const std::string kUntitled = "Без имени";
 // Bytes of text the editor holds, a line break counting two.
 constexpr std::size_t kEditorCapacity = 16 * 1024 * 1024;
@@ -45,40 +43,11 @@ private:
 [[maybe_unused]] const auto* const kPrivateSettings =
     ::testing::AddGlobalTestEnvironment(new PrivateSettings);
 
-class FileCommands : public ::testing::Test {
+class FileCommands : public FileWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder_.isValid());
-        form_ = std::make_unique<TForm1>(Edition::D);
-        form_->Handle()->show();
-    }
-
-    void TearDown() override {
-        StopAnswering();
-        form_.reset();
-    }
-
-    QString Path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
-    std::string Status() const { return form_->StatusBar1->PanelText(); }
     QStringList FolderContents() const {
         return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
-
-    // Opens the file by the Open button, typing its full path.
-    Watch OpenByButton(const QString& path) {
-        Watch dialog = ChooseFileLater("OpenDialog1", path);
-        form_->BitBtn4->Handle()->click();
-        return dialog;
-    }
-
-    Watch SaveByButton(const QString& typed) {
-        Watch dialog = ChooseFileLater("SaveDialog1", typed);
-        form_->BitBtn3->Handle()->click();
-        return dialog;
-    }
-
-    QTemporaryDir folder_;
-    std::unique_ptr<TForm1> form_;
 };
 
 // --- Open ---------------------------------------------------------------------------------
@@ -434,28 +403,6 @@ INSTANTIATE_TEST_SUITE_P(
         UncreatableCase{"FolderReadOnlyForAll",
                         [](const QTemporaryDir&) { return QStringLiteral("/proc/quillon.txt"); }}),
     [](const auto& row) { return std::string(row.param.name); });
-
-// Files may grow only so far while it lives: writing beyond fails with EFBIG, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t previous_ = SIG_DFL;
-};
 
 TEST_F(FileCommands, AWriteThatFailsPartWayLeavesTheOldFileAsItWas) {
     const QString path = Path("old.txt");

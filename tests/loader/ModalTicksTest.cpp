@@ -14,6 +14,7 @@
 #include <string>
 
 #include "FileTestSupport.h"
+#include "ModalBoxes.h"
 #include "Unit3.h"
 
 namespace {
@@ -22,23 +23,6 @@ namespace {
 constexpr int kTickMs = 30;
 // Ticks that must come while the box is open before it is answered.
 constexpr int kTicksBehindTheBox = 5;
-
-QWidget* ShownFileDialog(const char* name) {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    return dialog != nullptr && dialog->isVisible() && dialog->objectName() == QLatin1String(name)
-               ? dialog
-               : nullptr;
-}
-
-QWidget* ShownMessageBox(const QString& title) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isVisible() && qobject_cast<QMessageBox*>(top) != nullptr &&
-            top->windowTitle() == title) {
-            return top;
-        }
-    }
-    return nullptr;
-}
 
 void Press(QWidget* box, QMessageBox::StandardButton button) {
     static_cast<QMessageBox*>(box)->button(button)->click();
@@ -107,7 +91,6 @@ TEST_P(TicksBehindAModalBox, KeepComingUntilItIsAnswered) {
     EXPECT_TRUE(form_->Timer2->Enabled());
 }
 
-const QString kErrorTitle = QStringLiteral("loader_file_tests");
 const QString kQuestionTitle = QStringLiteral("Подтвердите сохранение");
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Arrivals.h"
 #include "ModalBoxes.h"
+#include "PortOverride.h"
 #include "Pty.h"
 #include "Unit3.h"
 
@@ -26,30 +28,14 @@ constexpr int kUploadGiveUpMs = 90'000;
 const std::string kText = "\xCF\xF0\xE8\xE2\xE5\xF2\r\n";
 constexpr int kTextLength = 8;
 
-// The frames as the sign saw them: the arrivals cut at every silence of kFrameGap. A
-// pseudo-terminal hands bytes to its reader from a kernel worker, and when that worker or the
-// reading thread runs late it delivers two frames written a tick apart as one chunk: on a busy
-// machine several times per upload, and the silences seen here then say nothing about when the
-// frames were written. The component keeps a longer silence than kFrameGap between any two
-// frames it writes, so a chunk that is exactly the next expected frames is taken as those
-// frames. When they were sent is checked against the ticks instead: FirstFrameBeforeItsTick.
+// The frames as the sign saw them: the arrivals cut at every silence of kFrameGap. When the
+// pseudo-terminal delivers late, the silences seen here say nothing about when the frames were
+// written, so frames that arrive together are taken apart (FramesAsSent). The component keeps
+// a longer silence than kFrameGap between any two frames it writes; when they were sent is
+// checked against the ticks instead: FirstFrameBeforeItsTick.
 std::vector<std::string> ReceivedFrames(const std::vector<Arrival>& arrivals,
                                         const std::vector<std::string>& expected) {
-    std::vector<std::string> received;
-    for (const std::string& burst : Bursts(arrivals, kFrameGap)) {
-        std::size_t next = received.size();
-        std::string joined;
-        while (next < expected.size() && joined.size() < burst.size()) {
-            joined += expected[next++];
-        }
-        if (next - received.size() > 1 && joined == burst) {
-            received.insert(received.end(), expected.begin() + static_cast<long>(received.size()),
-                            expected.begin() + static_cast<long>(next));
-        } else {
-            received.push_back(burst);
-        }
-    }
-    return received;
+    return FramesAsSent(BytesOf(Bursts(arrivals, kFrameGap)), expected);
 }
 
 // The number (from 1) of the first frame that the sign began to read before the tick that
@@ -212,11 +198,10 @@ class UploadStart : public UploadFixture, public ::testing::Test {
 protected:
     // Presses "Load text", expecting an error box; returns its text.
     std::string PressLoadTextExpectingError() {
-        SeenBox seen;
-        AcknowledgeNextMessageBox(seen);
+        const Watch seen = AnswerBoxLater(QMessageBox::Ok);
         PressLoadText();
-        EXPECT_TRUE(seen.shown);
-        return seen.text.toStdString();
+        EXPECT_TRUE(seen->shown);
+        return seen->text.toStdString();
     }
 
     // Nothing may reach the sign after a failed start.
@@ -247,9 +232,9 @@ TEST_F(UploadStart, AComNumberThatIsNoNumberIsReportedAndTheWindowStaysUsable) {
     form_->Edit1->SetText("1");
     PressLoadText();
     EXPECT_TRUE(form_->VaComm1->Active());
-    const std::vector<std::string> sent = Bursts(WaitForSent(1), kFrameGap);
+    const std::vector<Arrival> sent = Bursts(WaitForSent(1), kFrameGap);
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.front(), "0");
+    EXPECT_EQ(sent.front().bytes, "0");
 }
 
 TEST_F(UploadStart, AMissingDeviceIsReportedWithItsPath) {
@@ -304,23 +289,22 @@ TEST_F(UploadRunning, ADeviceThatFailsEndsTheUploadAtOnceAndIsReported) {
     WaitForSent(20);
 
     // What the window shows while the error is on the screen.
-    SeenBox seen;
     bool idleBehindTheBox = false;
     std::string progressBehindTheBox;
-    AnswerMessageBoxLater(
-        [&](QMessageBox* box) {
-            seen.shown = true;
-            seen.text = box->text();
-            idleBehindTheBox =
-                ButtonsShown() && !form_->Timer2->Enabled() && !form_->VaComm1->Active();
-            progressBehindTheBox = form_->Label5->Caption();
-            box->button(QMessageBox::Ok)->click();
-        },
-        kUploadGiveUpMs);
+    const Watch seen =
+        AnswerLater([] { return ShownMessageBox(); },
+                    [&](QWidget* box, Seen& record) {
+                        record.text = static_cast<QMessageBox*>(box)->text();
+                        idleBehindTheBox = ButtonsShown() && !form_->Timer2->Enabled() &&
+                                           !form_->VaComm1->Active();
+                        progressBehindTheBox = form_->Label5->Caption();
+                        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+                    },
+                    std::chrono::milliseconds{kUploadGiveUpMs});
     pty_.CloseMaster();  // the sign's line hangs up
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, kUploadGiveUpMs));
-    EXPECT_EQ(seen.text.toStdString(),
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen->shown; }, kUploadGiveUpMs));
+    EXPECT_EQ(seen->text.toStdString(),
               "Device failed: " + pty_.SlavePath() + " (Error 5, Input/output error)");
     EXPECT_TRUE(idleBehindTheBox);
     EXPECT_EQ(progressBehindTheBox, " ");

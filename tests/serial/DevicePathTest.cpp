@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Pty.h"
+#include "PortOverride.h"
 
 namespace {
 
