@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PathCase>& row) { return std::string(row.param.name); });
 
 TEST(DevicePathWin32Test, EnvironmentHasNoSay) {
-    const PortOverride com1(1, "/dev/ttyUSB0");
+    const PortOverride com1(1, "/dev/serial/by-id/usb-quillon-sign");
     EXPECT_EQ(vacomm::DevicePathForPort(1), "\\\\.\\COM1");
 }
 
