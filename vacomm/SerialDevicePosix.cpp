@@ -6,10 +6,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "Messages.h"
+#include "Transmitter.h"
 #include "VaComm.h"
 
 namespace vacomm {
@@ -174,9 +178,7 @@ public:
         // Flush and leave exclusive mode only when the device was ours: a refused second opener
         // must not touch the owner's output.
         if (exclusive_) {
-            // Whatever the line has not taken by now is stuck; without the flush the last
-            // close would wait for it (up to the driver's closing wait of 30 s).
-            calls_.TcFlush(fd_, TCOFLUSH);
+            DrainOutput();
             // Exclusive mode outlives the descriptor on some devices.
             calls_.Ioctl(fd_, TIOCNXCL, nullptr);
         }
@@ -190,6 +192,39 @@ public:
     }
 
 private:
+    // Bytes the driver holds that the line has not sent yet; -1 when it cannot say.
+    int QueuedOutput() noexcept {
+        int bytes = 0;
+        return calls_.Ioctl(fd_, TIOCOUTQ, &bytes) == 0 ? std::max(bytes, 0) : -1;
+    }
+
+    // Gives the line, within a bound, the time to send what the driver still holds, and drops
+    // what is left then: the last close would otherwise wait for it (up to the driver's closing
+    // wait of 30 s). Never a flush at once: a pseudo-terminal's flush also drops what its other
+    // side has not read yet, and that is where the last frame of an upload is.
+    void DrainOutput() noexcept {
+        constexpr std::chrono::milliseconds kStep{5};
+        constexpr std::chrono::milliseconds kSlack{200};
+        int queued = QueuedOutput();
+        if (queued == 0) {
+            return;
+        }
+        if (queued > 0) {
+            // Counted in looks, not read off a clock: a busy machine that oversleeps does not
+            // cut the line's time short.
+            const auto bound = std::min<std::chrono::microseconds>(
+                LineTime(static_cast<std::size_t>(queued)) + kSlack, kCloseWait);
+            for (auto left = bound; queued > 0 && left.count() > 0; left -= kStep) {
+                std::this_thread::sleep_for(kStep);
+                queued = QueuedOutput();
+            }
+            if (queued == 0) {
+                return;
+            }
+        }
+        calls_.TcFlush(fd_, TCOFLUSH);
+    }
+
     void ClearModemLines() {
         int lines = TIOCM_DTR | TIOCM_RTS;
         if (calls_.Ioctl(fd_, TIOCMBIC, &lines) != 0) {

@@ -34,7 +34,7 @@ TEST_P(DevicePathTest, MapsPortToDevice) {
 INSTANTIATE_TEST_SUITE_P(
     Ports, DevicePathTest,
     testing::Values(PathCase{"Com1", 1, nullptr, "/dev/ttyS0"},
-                    PathCase{"Com2", 2, nullptr, "/dev/quillon-port2"},
+                    PathCase{"Com2", 2, nullptr, "/dev/ttyS1"},
                     PathCase{"Com11", 11, nullptr, "/dev/ttyS10"},
                     PathCase{"Com2ToUsbAdapter", 2, "/dev/serial/by-id/usb-quillon-sign", "/dev/serial/by-id/usb-quillon-sign"},
                     PathCase{"Com1ToLink", 1, "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",

@@ -42,6 +42,7 @@ public:
     int openError = 0;   // errno of open(); 0: it opens
     int writeError = 0;  // errno of write(); 0: it takes everything
     short pollEvents = POLLOUT;
+    int outputQueued = 0;  // what TIOCOUTQ answers; -1: the device cannot say
 
     int Open(const char* path, int) override {
         calls.push_back(std::string("open ") + path);
@@ -64,6 +65,10 @@ public:
             case TIOCMBIC:
                 calls.push_back("ioctl TIOCMBIC " + LineNames(*argument));
                 break;
+            case TIOCOUTQ:
+                calls.push_back("ioctl TIOCOUTQ");
+                *argument = outputQueued;
+                return outputQueued < 0 ? -1 : 0;
             default:
                 calls.push_back("ioctl other");
         }
@@ -126,8 +131,27 @@ TEST(PosixBackendTest, ClearsDtrAndRtsAfterTheLineSettingsAreApplied) {
 
     system.calls.clear();
     device->Close();
-    EXPECT_EQ(system.calls, (std::vector<std::string>{"tcflush TCOFLUSH", "ioctl TIOCNXCL",
+    // The line took everything: nothing to drop.
+    EXPECT_EQ(system.calls, (std::vector<std::string>{"ioctl TIOCOUTQ", "ioctl TIOCNXCL",
                                                       "flock LOCK_UN", "close"}));
+}
+
+// Output the line never sends is dropped after a bound, so that the last close cannot wait for
+// it; a device that cannot tell how much it holds is flushed at once.
+TEST(PosixBackendTest, CloseDropsOnlyWhatTheLineDoesNotTake) {
+    for (const int queued : {7, -1}) {
+        RecordingCalls system;
+        system.outputQueued = queued;
+        const auto device = vacomm::OpenSerialDevice("/dev/quillon-port2", system);
+        system.calls.clear();
+        device->Close();
+        ASSERT_GE(system.calls.size(), 4u);
+        EXPECT_EQ(system.calls.front(), "ioctl TIOCOUTQ");
+        const std::vector<std::string> last(system.calls.end() - 4, system.calls.end());
+        EXPECT_EQ(last, (std::vector<std::string>{"tcflush TCOFLUSH", "ioctl TIOCNXCL",
+                                                  "flock LOCK_UN", "close"}))
+            << "queued " << queued;
+    }
 }
 
 TEST(PosixBackendTest, PortWithoutHardwareIsNotFoundAndNothingStaysOpen) {
