@@ -20,6 +20,8 @@ last_port=32
 jobs=$(nproc)
 
 in_sandbox() {
+    # A failing set-up step would otherwise end the run without a word.
+    trap 'echo "!!! Wine set-up failed at line $LINENO (status $?); see $run/wineboot.log" >&2' ERR
     export WINEPREFIX=$run/wine WINEARCH=win64 WINEDEBUG=-all
     # No Mono and no Gecko: nothing here needs them, and the sandbox could not fetch them.
     export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -81,6 +83,7 @@ in_sandbox() {
     QUILLON_PTY_SERVER=$(cat "$run/pty-server.port")
     export QUILLON_PTY_SERVER
 
+    trap - ERR
     ctest --test-dir "$out/tests" --output-on-failure --no-tests=error -j "$jobs" "$@"
 }
 
