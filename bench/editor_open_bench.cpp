@@ -13,6 +13,7 @@
 // Usage: editor_open_bench [--qt-only] [MiB]...   (1 and 16 MiB when none are given)
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,7 +104,7 @@ struct Figures {
 
 Figures OpenOnce(TForm1& form, const std::string& path) {
     form.Memo1->SetText("");
-    Paint(form);
+    Paint(*form.Handle());
     Figures f;
     const auto start = Clock::now();
     const std::string bytes = ReadFileBytes(path, TMemo::kCapacity + 1);
@@ -113,17 +114,17 @@ Figures OpenOnce(TForm1& form, const std::string& path) {
     form.Memo1->SetText(text);
     f.setText = Since(set);
     const auto paint = Clock::now();
-    Paint(form);
+    Paint(*form.Handle());
     f.paint = Since(paint);
     f.total = Since(start);
 
-    QTextCursor cursor = form.Memo1->textCursor();
-    cursor.setPosition(form.Memo1->document()->characterCount() / 2);
-    form.Memo1->setTextCursor(cursor);
-    Paint(form);
+    QTextCursor cursor = form.Memo1->Handle()->textCursor();
+    cursor.setPosition(form.Memo1->Handle()->document()->characterCount() / 2);
+    form.Memo1->Handle()->setTextCursor(cursor);
+    Paint(*form.Handle());
     const auto key = Clock::now();
-    QTest::keyClick(form.Memo1, Qt::Key_Delete);
-    Paint(form);
+    QTest::keyClick(form.Memo1->Handle(), Qt::Key_Delete);
+    Paint(*form.Handle());
     f.deleteKey = Since(key);
     return f;
 }
@@ -131,8 +132,8 @@ Figures OpenOnce(TForm1& form, const std::string& path) {
 void EditorFigures(const std::vector<std::size_t>& sizes) {
     QTemporaryDir folder;
     TForm1 form(Edition::D);
-    form.show();
-    Paint(form);
+    form.Handle()->show();
+    Paint(*form.Handle());
     std::printf("%-24s %6s %10s %10s %10s %10s %8s %12s\n", "file", "MiB", "read ms", "editor ms",
                 "paint ms", "Open ms", "blocks", "Delete ms");
     for (std::size_t mebibytes : sizes) {
@@ -154,7 +155,7 @@ void EditorFigures(const std::vector<std::size_t>& sizes) {
             }
             std::printf("%-24s %6zu %10.1f %10.1f %10.1f %10.1f %8d %12.2f\n", kind.name, mebibytes,
                         Median(read), Median(setText), Median(paint), Median(total),
-                        form.Memo1->document()->blockCount(), Median(deleteKey));
+                        form.Memo1->Handle()->document()->blockCount(), Median(deleteKey));
             std::fflush(stdout);
         }
     }

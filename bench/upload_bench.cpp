@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -30,7 +31,9 @@
 #include <string>
 #include <vector>
 
+#include "Arrivals.h"
 #include "Edition.h"
+#include "PortOverride.h"
 #include "Pty.h"
 #include "Unit3.h"
 
@@ -76,23 +79,6 @@ std::vector<std::string> ExpectedFrames(Edition edition, const std::string& text
     return frames;
 }
 
-struct Frame {
-    Clock::time_point start;
-    std::string bytes;
-};
-
-// The arrivals cut where the line was silent for at least kFrameSilence.
-std::vector<Frame> SplitFrames(const std::vector<Arrival>& arrivals) {
-    std::vector<Frame> frames;
-    for (std::size_t i = 0; i < arrivals.size(); ++i) {
-        if (i == 0 || arrivals[i].at - arrivals[i - 1].at >= kFrameSilence) {
-            frames.push_back({arrivals[i].at, {}});
-        }
-        frames.back().bytes += arrivals[i].bytes;
-    }
-    return frames;
-}
-
 struct Check {
     int merged = 0;     // frames that arrived together with the one before them
     int missing = 0;    // expected frames that no arrival holds
@@ -101,11 +87,11 @@ struct Check {
 
 // Lines the received frames up against the expected ones, looking a few frames ahead for
 // each so that one lost frame does not spoil the rest.
-Check Compare(const std::vector<Frame>& received, const std::vector<std::string>& expected) {
+Check Compare(const std::vector<Arrival>& received, const std::vector<std::string>& expected) {
     constexpr std::size_t kLookAhead = 8;
     Check check;
     std::size_t next = 0;
-    for (const Frame& frame : received) {
+    for (const Arrival& frame : received) {
         bool placed = false;
         for (std::size_t start = next;
              !placed && start < std::min(next + kLookAhead, expected.size()); ++start) {
@@ -191,8 +177,8 @@ Upload RunUpload(Edition edition, const std::string& text, std::size_t expectedB
     PortOverride com1(1, pty.SlavePath());
     TForm1 form(edition);
     form.Memo1->SetText(text);
-    form.show();
-    (void)QTest::qWaitForWindowExposed(&form);
+    form.Handle()->show();
+    (void)QTest::qWaitForWindowExposed(form.Handle());
 
     Upload upload;
     // The program's own event loop runs the upload and ends after the tick that closed the port.
@@ -295,15 +281,14 @@ std::vector<double> Gaps(const std::vector<Clock::time_point>& times) {
 }
 
 void Report(Edition edition, const Upload& upload, const std::vector<std::string>& expected) {
-    const std::vector<Frame> frames = SplitFrames(upload.arrivals);
+    // The frames as the sign cuts them: where the line was silent for at least kFrameSilence.
+    const std::vector<Arrival> frames = Bursts(upload.arrivals, kFrameSilence);
     const Check check = Compare(frames, expected);
-    std::string sent, received;
+    std::string sent;
     for (const std::string& frame : expected) {
         sent += frame;
     }
-    for (const Frame& frame : frames) {
-        received += frame.bytes;
-    }
+    const std::string received = Joined(frames);
     const int total = static_cast<int>(expected.size());
     std::printf(
         "Edition %c: %zu of %d frames received as separate arrivals; bytes %s; "
@@ -314,8 +299,8 @@ void Report(Edition edition, const Upload& upload, const std::vector<std::string
         return;
     }
 
-    const double firstToLast = Millis(frames.back().start - frames.front().start).count();
-    const double pressToLast = Millis(frames.back().start - upload.pressed).count();
+    const double firstToLast = Millis(frames.back().at - frames.front().at).count();
+    const double pressToLast = Millis(frames.back().at - upload.pressed).count();
     const double idealSpan = (total - 1) * kTickMs;
     const double idealWhole = total * kTickMs;
     std::printf("  first to last frame %9.1f ms, ideal (%d-1) x 30 = %5.0f ms: %+.3f %%\n",
@@ -325,8 +310,8 @@ void Report(Edition edition, const Upload& upload, const std::vector<std::string
                 100.0 * (pressToLast - idealWhole) / idealWhole);
 
     std::vector<Clock::time_point> starts;
-    for (const Frame& frame : frames) {
-        starts.push_back(frame.start);
+    for (const Arrival& frame : frames) {
+        starts.push_back(frame.at);
     }
     const std::vector<double> gaps = Gaps(starts);
     const auto shorter = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g < 20; });

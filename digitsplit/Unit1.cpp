@@ -5,8 +5,6 @@
 #include "DigitSplit.h"
 #include "SysUtils.h"
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 // The window was drawn 696x480 outside; the client area is that less a plausible frame
@@ -18,17 +16,16 @@ constexpr int kFontHeight = 11;  // "MS Sans Serif" 8 pt
 }  // namespace
 
 TForm1::TForm1() {
-    Form1 = this;
-    setObjectName(QStringLiteral("Form1"));
+    SetName("Form1");
     SetCaption("Form1");
     SetFontHeight(kFontHeight);
     SetPlace(192, 114, kClientWidth, kClientHeight);
 
-    Edit1 = new TEdit(Client(), "Edit1", 72, 152, 65, 21, "Edit1");
-    Button1 = new TButton(Client(), "Button1", 72, 200, 73, 25, "Button1");
-    Label1 = new TLabel(Client(), "Label1", 224, 152, "Label1");
-    Label2 = new TLabel(Client(), "Label2", 224, 192, "Label2");
-    Label3 = new TLabel(Client(), "Label3", 224, 240, "Label3");
+    Edit1 = new TEdit(this, "Edit1", 72, 152, 65, 21, "Edit1");
+    Button1 = new TButton(this, "Button1", 72, 200, 73, 25, "Button1");
+    Label1 = new TLabel(this, "Label1", 224, 152, "Label1");
+    Label2 = new TLabel(this, "Label2", 224, 192, "Label2");
+    Label3 = new TLabel(this, "Label3", 224, 240, "Label3");
 
     Button1->OnClick = [this] { Button1Click(); };
 }

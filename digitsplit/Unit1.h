@@ -16,5 +16,3 @@ public:
 
     void Button1Click();
 };
-
-extern TForm1* Form1;

@@ -1,7 +1,5 @@
 #include "Unit2.h"
 
-TForm2* Form2 = nullptr;
-
 namespace {
 
 // Same place and size as Form1.
@@ -14,8 +12,7 @@ constexpr int kFontHeight = 11;
 }  // namespace
 
 TForm2::TForm2() {
-    Form2 = this;
-    setObjectName(QStringLiteral("Form2"));
+    SetName("Form2");
     SetCaption("Form2");
     SetFontHeight(kFontHeight);
     SetPlace(kLeft, kTop, kClientWidth, kClientHeight);

@@ -7,5 +7,3 @@ class TForm2 : public TForm {
 public:
     TForm2();
 };
-
-extern TForm2* Form2;

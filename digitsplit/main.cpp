@@ -1,13 +1,10 @@
 // Program start of digitsplit.
-#include <QApplication>
-
 #include "Forms.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
 int main(int argc, char** argv) {
-    QApplication qtApplication(argc, argv);
-    TApplication application(argc > 0 ? argv[0] : "digitsplit");
+    TApplication application(argc, argv);
     // What escapes start-up or the message loop goes to the standard error display.
     Dispatch([] {
         Application->Initialize();

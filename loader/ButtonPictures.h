@@ -2,20 +2,19 @@
 // program needs no image files.
 #pragma once
 
-#include <QIcon>
-#include <QPixmap>
+#include "Graphics.h"
 
 namespace pictures {
 
-QIcon Open();      // a folder
-QIcon Save();      // a diskette
-QIcon CutText();   // scissors
-QIcon LoadText();  // an arrow into a sign
-QIcon Exit();      // a door with an arrow
-QIcon About();     // an "i" in a circle
-QIcon Window();    // a small LED sign
+TBitmap Open();      // a folder
+TBitmap Save();      // a diskette
+TBitmap CutText();   // scissors
+TBitmap LoadText();  // an arrow into a sign
+TBitmap Exit();      // a door with an arrow
+TBitmap About();     // an "i" in a circle
+TBitmap Window();    // a small LED sign
 
 // An LED sign that fills a picture of the given size.
-QPixmap Sign(int width, int height);
+TBitmap Sign(int width, int height);
 
 }  // namespace pictures

@@ -96,5 +96,3 @@ private:
     FrameSequence upload_;
     int FrameNo = 0;
 };
-
-extern TForm1* Form1;

@@ -72,7 +72,7 @@ void TForm1::BitBtn5Click() {
 // Exit: the save dialog first, cancelled or not; a failed save keeps the program open.
 void TForm1::BitBtn6Click() {
     SaveFile();
-    close();
+    Close();
 }
 
 void TForm1::Exit1Click() {
@@ -80,10 +80,9 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::BitBtn1Click() {
-    auto box = std::make_unique<TAboutBox>();
-    AboutBox = box.get();
+    // A fresh box for each use, gone once it is closed.
+    const auto box = std::make_unique<TAboutBox>();
     box->ShowModal();
-    AboutBox = nullptr;
 }
 
 void TForm1::About2Click() {

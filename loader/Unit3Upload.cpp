@@ -12,17 +12,14 @@ void TForm1::BitBtn2Click() {
     // A SPEED text that is not an integer stops the upload before anything changes; only
     // edition S sends the value.
     const std::int32_t speed = edition_.speed ? StrToInt(Edit2->Text()) : 0;
+    // The port opens before the buttons go: a COM text that is not an integer or a port that
+    // cannot be opened leaves the window idle, so that the user can mend the COM number and
+    // press "Load text" again.
+    VaComm1->SetPortNum(StrToInt(Edit1->Text()));
+    VaComm1->Open();
     upload_.Prepare(edition_.edition, Memo1->Text(), speed);
     FrameNo = 0;
     ShowUploadButtons(false);
-    try {
-        VaComm1->SetPortNum(StrToInt(Edit1->Text()));
-        VaComm1->Open();
-    } catch (...) {
-        // Back to idle, so that the user can mend the COM number and press "Load text" again.
-        ShowUploadButtons(true);
-        throw;
-    }
     Timer2->SetInterval(kUploadTickMs);
     Timer2->SetEnabled(true);
 }
@@ -65,6 +62,6 @@ void TForm1::EndUpload() {
 
 void TForm1::ShowUploadButtons(bool visible) {
     for (TBitBtn* button : {BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6}) {
-        button->setVisible(visible);
+        button->SetVisible(visible);
     }
 }

@@ -1,8 +1,6 @@
 // The About box: the program's picture, name and version, and an OK button.
 #pragma once
 
-#include <QLabel>
-
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -12,7 +10,7 @@ public:
     TAboutBox();
 
     TPanel* Panel1;
-    QLabel* ProgramIcon;
+    TImage* ProgramIcon;
     TLabel* ProductName;
     TLabel* Version;
     TLabel* Copyright;  // the maker line
@@ -20,6 +18,3 @@ public:
 
     void OKButtonClick();
 };
-
-// The box while it is shown; null otherwise. Each use creates a fresh one.
-extern TAboutBox* AboutBox;

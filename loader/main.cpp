@@ -1,6 +1,4 @@
 // Program start of one edition of the loader; the edition is fixed when the program is built.
-#include <QApplication>
-
 #include "Forms.h"
 #include "Unit3.h"
 
@@ -9,8 +7,7 @@
 #endif
 
 int main(int argc, char** argv) {
-    QApplication qtApplication(argc, argv);
-    TApplication application(argc > 0 ? argv[0] : "quillon");
+    TApplication application(argc, argv);
     // What escapes start-up or the message loop goes to the standard error display.
     Dispatch([] {
         Application->Initialize();

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QString>
 #include <cstdio>
 
@@ -17,10 +18,7 @@ constexpr int kWindowIconSize = 32;
 constexpr int kSignHeight = 20;
 
 QImage WindowIcon() {
-    return pictures::Window()
-        .pixmap(kWindowIconSize, kWindowIconSize)
-        .toImage()
-        .convertToFormat(QImage::Format_ARGB32);
+    return pictures::Window().Handle().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage DrawnAnew(int size) {
@@ -28,7 +26,7 @@ QImage DrawnAnew(int size) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.drawPixmap(0, (size - height) / 2, pictures::Sign(size, height));
+    painter.drawPixmap(0, (size - height) / 2, pictures::Sign(size, height).Handle());
     painter.end();
     return image;
 }

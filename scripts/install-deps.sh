@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, if any is missing.
+# Installs the Debian packages that building, running and testing need, if any is missing;
+# with package names, those instead (the scripts that need more call it so).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
     console-setup-linux zlib1g-dev
     clang libclang-rt-14-dev  # the fuzz targets; libFuzzer itself is in the latter
 )
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,6 +20,8 @@ last_port=32
 jobs=$(nproc)
 
 in_sandbox() {
+    # A failing set-up step would otherwise end the run without a word.
+    trap 'echo "!!! Wine set-up failed at line $LINENO (status $?); see $run/wineboot.log" >&2' ERR
     export WINEPREFIX=$run/wine WINEARCH=win64 WINEDEBUG=-all
     # No Mono and no Gecko: nothing here needs them, and the sandbox could not fetch them.
     export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -71,7 +73,7 @@ in_sandbox() {
         exit 1
     fi
 
-    "$out/linux/tests/serial/pty_server" "$run/ports" "$run/pty-server.port" \
+    "$out/linux/tests/support/pty/pty_server" "$run/ports" "$run/pty-server.port" \
         >"$run/pty-server.log" 2>&1 </dev/null &
     local waited
     for ((waited = 0; waited < 100; waited++)); do
@@ -81,6 +83,7 @@ in_sandbox() {
     QUILLON_PTY_SERVER=$(cat "$run/pty-server.port")
     export QUILLON_PTY_SERVER
 
+    trap - ERR
     ctest --test-dir "$out/tests" --output-on-failure --no-tests=error -j "$jobs" "$@"
 }
 
@@ -96,18 +99,7 @@ packages=(
     g++-mingw-w64-x86-64-posix googletest
     wine wine64 bubblewrap
 )
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-deps.sh" "${packages[@]}"
 
 toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake")
 launcher=()
@@ -140,7 +132,8 @@ cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SERIAL_ONLY=ON >/d
 cmake --build "$out/linux" -j "$jobs" --target pty_server
 
 echo "=== serial tests under Wine ==="
-exec bwrap --dev-bind / / --dev /dev --tmpfs /tmp \
+# A private /tmp; the checkout is bound back in, in case it lies under /tmp itself.
+exec bwrap --dev-bind / / --dev /dev --tmpfs /tmp --bind "$root" "$root" \
     --unshare-user --uid 65534 --gid 65534 --unshare-pid --unshare-net --unshare-ipc \
     --die-with-parent --chdir "$root" \
     "$root/scripts/test-windows-serial.sh" --in-sandbox "$@"

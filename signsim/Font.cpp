@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
@@ -194,34 +193,6 @@ Parsed ParsePsf1(const std::string& data, const PsfHeader& header) {
     return parsed;
 }
 
-// One UTF-8 character at `at`, advancing `at`; nullopt for a malformed one.
-std::optional<char32_t> NextUtf8(const std::string& data, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(data[at++]);
-    int extra = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        value = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (at >= data.size() || (static_cast<unsigned char>(data[at]) & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        value = (value << 6) | (static_cast<unsigned char>(data[at++]) & 0x3F);
-    }
-    return value;
-}
-
 // PSF2: after the glyphs, for each glyph its characters in UTF-8 ending in 0xFF, sequences
 // after 0xFE.
 Parsed ParsePsf2(const std::string& data, const PsfHeader& header) {
@@ -241,12 +212,14 @@ Parsed ParsePsf2(const std::string& data, const PsfHeader& header) {
             inSequence = true;
             ++at;
         } else {
-            const std::optional<char32_t> character = NextUtf8(data, at);
-            if (!character) {
+            char32_t character = 0;
+            const std::size_t length = codepage::DecodeUtf8(data, at, character);
+            if (length == 0) {
                 throw std::runtime_error("font's Unicode table is malformed");
             }
+            at += length;
             if (!inSequence) {
-                parsed.glyphOf.emplace(*character, glyph);
+                parsed.glyphOf.emplace(character, glyph);
             }
         }
     }

@@ -6,11 +6,6 @@
 #include "Messages.h"
 #include "Transmitter.h"
 
-class TVaComm::Port : public vacomm::Transmitter {
-public:
-    using Transmitter::Transmitter;
-};
-
 TVaComm::TVaComm()
     : TVaComm([](const std::string& path) { return vacomm::OpenSerialDevice(path); }) {}
 
@@ -32,7 +27,7 @@ void TVaComm::Open() {
     if (!path) {
         throw EVaCommError(vacomm::NotFoundMessage(vacomm::PortName(portNum_)));
     }
-    port_ = std::make_unique<Port>(openDevice_(*path));
+    port_ = std::make_unique<vacomm::Transmitter>(openDevice_(*path));
     path_ = *path;
 }
 
@@ -65,7 +60,7 @@ bool TVaComm::Active() const {
 }
 
 std::optional<EVaCommError> TVaComm::Failure() const {
-    const Port* port = port_ ? port_.get() : closing_.get();
+    const vacomm::Transmitter* port = port_ ? port_.get() : closing_.get();
     if (port == nullptr) {
         return std::nullopt;
     }

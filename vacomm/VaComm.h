@@ -20,6 +20,10 @@
 #include "SerialDevice.h"
 #include "SysUtils.h"
 
+namespace vacomm {
+class Transmitter;  // the port: device, queue and writer thread
+}
+
 // Errors of the serial component.
 class EVaCommError : public Exception {
 public:
@@ -84,11 +88,10 @@ public:
     std::optional<EVaCommError> Failure() const;
 
 private:
-    class Port;  // the port: device, queue and writer thread
     int portNum_ = 1;
     std::string devicePath_;
     DeviceOpener openDevice_;
-    std::string path_;               // the device of the last successful Open
-    std::unique_ptr<Port> port_;     // open
-    std::unique_ptr<Port> closing_;  // closed, finishing on its writer thread
+    std::string path_;                              // the device of the last successful Open
+    std::unique_ptr<vacomm::Transmitter> port_;     // open
+    std::unique_ptr<vacomm::Transmitter> closing_;  // closed, finishing on its writer thread
 };

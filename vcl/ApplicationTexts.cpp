@@ -1,8 +1,11 @@
 #include "ApplicationTexts.h"
 
+#include "CodePage.h"
+
 namespace {
 
-// The last character of a UTF-8 text as a code point; 0 for an empty text.
+// The last character of a UTF-8 text as a code point; 0 for an empty text. A broken end is
+// shown as the replacement character, and counts as one.
 char32_t LastCharacter(const std::string& utf8) {
     if (utf8.empty()) {
         return 0;
@@ -11,12 +14,11 @@ char32_t LastCharacter(const std::string& utf8) {
     while (start > 0 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) {
         --start;
     }
-    const auto lead = static_cast<unsigned char>(utf8[start]);
-    if (lead < 0x80) {
-        return lead;
+    char32_t character = 0;
+    if (codepage::DecodeUtf8(utf8, start, character) != utf8.size() - start) {
+        return U'\uFFFD';
     }
-    // Any multi-byte character lies above U+007F, which is all the rule asks.
-    return 0x80;
+    return character;
 }
 
 }  // namespace

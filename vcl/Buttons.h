@@ -1,16 +1,19 @@
 // Picture buttons: a 22x22 picture, no caption, the hint shown as a tool tip.
 #pragma once
 
-#include <QIcon>
-#include <QPushButton>
 #include <string>
 
+#include "Controls.h"
 #include "Forms.h"
 
-class TBitBtn : public QPushButton {
+class QPushButton;
+class TBitmap;
+
+class TBitBtn : public TControl {
 public:
-    TBitBtn(QWidget* parent, const char* name, int left, int top, int width, int height,
-            const std::string& hint, const QIcon& glyph);
-    std::string Hint() const { return toolTip().toStdString(); }
+    TBitBtn(TWinControl* parent, const char* name, int left, int top, int width, int height,
+            const std::string& hint, const TBitmap& glyph);
+    QPushButton* Handle() const;
+    std::string Hint() const;
     TNotifyEvent OnClick;
 };

@@ -11,13 +11,11 @@
 #include <array>
 #include <cerrno>
 
+#include "QtText.h"
+
 namespace {
 
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
-
-QString ToQt(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 QByteArray NativePath(const std::string& utf8) {
     return QFile::encodeName(ToQt(utf8));

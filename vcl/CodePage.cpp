@@ -43,9 +43,9 @@ bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// Decodes the well-formed UTF-8 sequence at pos, if there is one; returns its length or 0.
-// Overlong forms, encoded surrogates and values above U+10FFFF are not well-formed.
-std::size_t DecodeUtf8(const std::string& utf8, std::size_t pos, char32_t& character) {
+}  // namespace
+
+std::size_t DecodeUtf8(std::string_view utf8, std::size_t pos, char32_t& character) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
     const unsigned char lead = at(pos);
     std::size_t length = 0;
@@ -92,6 +92,8 @@ std::size_t DecodeUtf8(const std::string& utf8, std::size_t pos, char32_t& chara
     character = value;
     return length;
 }
+
+namespace {
 
 void AppendUtf8(std::string& out, char16_t character) {
     const auto put = [&](unsigned value) { out.push_back(static_cast<char>(value)); };

@@ -1,38 +1,66 @@
 #include "ComCtrls.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolButton>
 #include <algorithm>
 
-#include "Controls.h"
+#include "QtText.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
-TUpDown::TUpDown(QWidget* parent, const char* name, int left, int top, int width, int height,
+namespace {
+
+// The arrow keys in the associated edit field step as its arrows do.
+class ArrowKeys : public QObject {
+public:
+    ArrowKeys(QObject* parent, TUpDown* upDown) : QObject(parent), upDown_(upDown) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                upDown_->Step(key == Qt::Key_Up ? +1 : -1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TUpDown* upDown_;
+};
+
+QToolButton* NewArrow(QWidget* upDown, Qt::ArrowType arrow, const QString& name) {
+    auto* button = new QToolButton(upDown);
+    button->setArrowType(arrow);
+    button->setAccessibleName(name);
+    // Held down, an arrow keeps stepping.
+    button->setAutoRepeat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+}  // namespace
+
+TUpDown::TUpDown(TWinControl* parent, const char* name, int left, int top, int width, int height,
                  TEdit* associate, int min, int max, int position)
-    : QWidget(parent),
+    : TControl(parent, name, left, top, width, height, new QWidget(parent->Client())),
       associate_(associate),
-      up_(new QToolButton(this)),
-      down_(new QToolButton(this)),
       min_(min),
       max_(max),
       position_(position) {
-    PlaceControl(this, name, left, top, width, height);
+    QToolButton* up = NewArrow(Handle(), Qt::UpArrow, QStringLiteral("Up"));
+    QToolButton* down = NewArrow(Handle(), Qt::DownArrow, QStringLiteral("Down"));
     const int half = height / 2;
-    up_->setGeometry(0, 0, width, half);
-    down_->setGeometry(0, half, width, height - half);
-    up_->setArrowType(Qt::UpArrow);
-    down_->setArrowType(Qt::DownArrow);
-    up_->setAccessibleName(QStringLiteral("Up"));
-    down_->setAccessibleName(QStringLiteral("Down"));
-    // Held down, an arrow keeps stepping.
-    up_->setAutoRepeat(true);
-    down_->setAutoRepeat(true);
-    up_->setFocusPolicy(Qt::NoFocus);
-    down_->setFocusPolicy(Qt::NoFocus);
-    connect(up_, &QToolButton::clicked, this, [this] { Step(+1); });
-    connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
-    // The arrow keys in the edit field step as well.
-    associate_->installEventFilter(this);
+    up->setGeometry(0, 0, width, half);
+    down->setGeometry(0, half, width, height - half);
+    QObject::connect(up, &QToolButton::clicked, Handle(), [this] { Step(+1); });
+    QObject::connect(down, &QToolButton::clicked, Handle(), [this] { Step(-1); });
+    associate_->Handle()->installEventFilter(new ArrowKeys(Handle(), this));
 }
 
 void TUpDown::Step(int delta) {
@@ -54,29 +82,23 @@ void TUpDown::Step(int delta) {
     }
 }
 
-bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == associate_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            Step(key == Qt::Key_Up ? +1 : -1);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-TStatusBar::TStatusBar(QWidget* parent, const char* name, int left, int top, int width, int height,
-                       const std::string& text)
-    : QStatusBar(parent), panel_(new QLabel(this)) {
-    PlaceControl(this, name, left, top, width, height);
-    setSizeGripEnabled(true);
+TStatusBar::TStatusBar(TWinControl* parent, const char* name, int left, int top, int width,
+                       int height, const std::string& text)
+    : TControl(parent, name, left, top, width, height, new QStatusBar(parent->Client())),
+      panel_(new QLabel(Handle())) {
+    auto* bar = static_cast<QStatusBar*>(Handle());
+    bar->setSizeGripEnabled(true);
     panel_->setObjectName(QStringLiteral("Panel0"));
     panel_->setTextFormat(Qt::PlainText);
     panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    addWidget(panel_, 1);
+    bar->addWidget(panel_, 1);
     SetPanelText(text);
 }
 
 void TStatusBar::SetPanelText(const std::string& text) {
-    panel_->setText(QString::fromStdString(text));
+    panel_->setText(ToQt(text));
+}
+
+std::string TStatusBar::PanelText() const {
+    return panel_->text().toStdString();
 }

@@ -1,21 +1,20 @@
 // Up-down controls bound to an edit field, and the status bar.
 #pragma once
 
-#include <QLabel>
-#include <QStatusBar>
-#include <QToolButton>
-#include <QWidget>
 #include <string>
 
+#include "Controls.h"
+
+class QLabel;
 class TEdit;
 
 // Two small arrow buttons that step a position within [Min, Max] without wrapping around and
 // write it into the associated edit field as decimal text. What the user types into the field
 // is left as it is until an arrow is pressed: then a typed integer, brought into the range,
 // becomes the position that the arrow steps from; other text leaves the position.
-class TUpDown : public QWidget {
+class TUpDown : public TControl {
 public:
-    TUpDown(QWidget* parent, const char* name, int left, int top, int width, int height,
+    TUpDown(TWinControl* parent, const char* name, int left, int top, int width, int height,
             TEdit* associate, int min, int max, int position);
 
     int Position() const { return position_; }
@@ -25,25 +24,20 @@ public:
     // arrow does.
     void Step(int delta);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     TEdit* associate_;
-    QToolButton* up_;
-    QToolButton* down_;
     int min_;
     int max_;
     int position_;
 };
 
 // A status bar with one panel that spans the whole bar, and a size grip.
-class TStatusBar : public QStatusBar {
+class TStatusBar : public TControl {
 public:
-    TStatusBar(QWidget* parent, const char* name, int left, int top, int width, int height,
+    TStatusBar(TWinControl* parent, const char* name, int left, int top, int width, int height,
                const std::string& text);
     void SetPanelText(const std::string& text);
-    std::string PanelText() const { return panel_->text().toStdString(); }
+    std::string PanelText() const;
 
 private:
     QLabel* panel_;

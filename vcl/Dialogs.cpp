@@ -1,10 +1,13 @@
 #include "Dialogs.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
+#include "QtText.h"
+
 QStringList QtNameFilters(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split(u'|');
+    const QStringList parts = ToQt(filter).split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts.at(i).trimmed();
@@ -18,9 +21,9 @@ QStringList QtNameFilters(const std::string& filter) {
     return filters;
 }
 
-TFileDialog::TFileDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode)
-    : QObject(owner), owner_(owner), mode_(mode) {
-    setObjectName(QString::fromLatin1(name));
+TFileDialog::TFileDialog(TComponent* owner, const char* name, Kind kind)
+    : TComponent(owner), kind_(kind) {
+    SetName(name);
 }
 
 void TFileDialog::SetDefaultExt(const std::string& extension) {
@@ -35,20 +38,21 @@ void TFileDialog::SetDefaultExt(const std::string& extension) {
 }
 
 bool TFileDialog::Execute() {
-    QFileDialog dialog(owner_ != nullptr ? owner_->window() : nullptr);
-    dialog.setObjectName(objectName());
+    const auto* owner = dynamic_cast<const TControl*>(Owner());
+    QFileDialog dialog(owner != nullptr ? owner->Handle()->window() : nullptr);
+    dialog.setObjectName(ToQt(Name()));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(mode_);
+    dialog.setAcceptMode(kind_ == Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Any name may be typed, also in the open dialog.
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList filters = QtNameFilters(filter_);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
     }
-    dialog.setDefaultSuffix(QString::fromStdString(defaultExt_));
+    dialog.setDefaultSuffix(ToQt(defaultExt_));
     if (!fileName_.empty()) {
-        dialog.selectFile(QString::fromStdString(fileName_));
+        dialog.selectFile(ToQt(fileName_));
     }
     if (dialog.exec() != QDialog::Accepted) {
         return false;

@@ -1,23 +1,50 @@
-// Panels and timers.
+// Panels, images and timers.
 #pragma once
 
-#include <QFrame>
-#include <QObject>
-#include <QTimer>
+#include <memory>
 
+#include "Controls.h"
 #include "Forms.h"
 
-// A raised panel.
-class TPanel : public QFrame {
+class QFrame;
+class QLabel;
+class QTimer;
+class TBitmap;
+
+// How one edge of a panel's frame looks.
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A panel: a frame of two bevels, the outer one raised and no inner one unless set otherwise.
+class TPanel : public TWinControl {
 public:
-    TPanel(QWidget* parent, const char* name, int left, int top, int width, int height);
+    TPanel(TWinControl* parent, const char* name, int left, int top, int width, int height);
+    QFrame* Handle() const;
+    void SetBevelInner(TBevelCut bevel);
+    void SetBevelOuter(TBevelCut bevel);
+
+private:
+    void DrawBevels();
+
+    TBevelCut inner_ = bvNone;
+    TBevelCut outer_ = bvRaised;
+};
+
+// A picture in the window.
+class TImage : public TControl {
+public:
+    TImage(TWinControl* parent, const char* name, int left, int top, int width, int height);
+    QLabel* Handle() const;
+    void SetPicture(const TBitmap& picture);
+    // Stretched, the picture fills the control; otherwise it keeps its own size.
+    void SetStretch(bool stretch);
 };
 
 // A timer: Enabled and Interval as the programs know them. Changing the interval of a running
 // timer starts its period anew; setting the same interval or state again changes nothing.
-class TTimer : public QObject {
+class TTimer : public TComponent {
 public:
-    TTimer(QObject* owner, const char* name, bool enabled, int intervalMs);
+    TTimer(TComponent* owner, const char* name, bool enabled, int intervalMs);
+    ~TTimer() override;
 
     void SetInterval(int ms);
     int Interval() const { return interval_; }
@@ -29,7 +56,7 @@ public:
 private:
     void Update();
 
-    QTimer timer_;
+    std::unique_ptr<QTimer> timer_;
     bool enabled_;
     int interval_;
 };

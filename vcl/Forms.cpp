@@ -5,21 +5,53 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 
 #include "ApplicationTexts.h"
+#include "Graphics.h"
+#include "QtText.h"
 
 TApplication* Application = nullptr;
 
-namespace {
+// A form's window. Its own class name is how its accessibility interface is found.
+class FormWindow : public QMainWindow {
+    Q_OBJECT
 
-QString ToQt(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
+public:
+    explicit FormWindow(TForm* form) : form_(form) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        form_->Closed();
+    }
+
+    // Enter that no control took presses the default button.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            for (QPushButton* button : findChildren<QPushButton*>()) {
+                if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                    button->click();
+                    event->accept();
+                    return;
+                }
+            }
+        }
+        QMainWindow::keyPressEvent(event);
+    }
+
+private:
+    TForm* form_;
+};
+
+namespace {
 
 // How assistive technology sees a form: a dialog while it has a dialog's frame (screen readers
 // announce it as such), otherwise a window. The role is asked each time, as an interface made
@@ -40,7 +72,7 @@ public:
 };
 
 QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TForm") && object != nullptr && object->isWidgetType()) {
+    if (className == QLatin1String("FormWindow") && object != nullptr && object->isWidgetType()) {
         return new FormAccessible(static_cast<QWidget*>(object));
     }
     return nullptr;
@@ -61,8 +93,17 @@ void Dispatch(const TNotifyEvent& handler) noexcept {
     }
 }
 
-TApplication::TApplication(const std::string& programPath)
-    : title_(ApplicationTitleFor(programPath)) {
+TApplication::TApplication(int& argc, char** argv)
+    : TApplication(std::make_unique<QApplication>(argc, argv), argc > 0 ? argv[0] : "") {}
+
+TApplication::TApplication(const std::string& programPath) : TApplication(nullptr, programPath) {}
+
+TApplication::TApplication(std::unique_ptr<QApplication> qtApplication,
+                           const std::string& programPath)
+    : qtApplication_(std::move(qtApplication)),
+      title_(ApplicationTitleFor(!programPath.empty()
+                                     ? programPath
+                                     : QCoreApplication::applicationFilePath().toStdString())) {
     Application = this;
     QApplication::setApplicationName(ToQt(title_));
     // The main form's closing ends the loop, whatever other windows exist.
@@ -70,7 +111,7 @@ TApplication::TApplication(const std::string& programPath)
 }
 
 TApplication::~TApplication() {
-    // Forms go in the reverse order of their creation, before the QApplication.
+    // Forms go in the reverse order of their creation, before Qt's application object.
     while (!forms_.empty()) {
         forms_.pop_back();
     }
@@ -90,7 +131,7 @@ void TApplication::Run() {
     if (mainForm_ == nullptr) {
         return;
     }
-    mainForm_->show();
+    mainForm_->Handle()->show();
     QApplication::exec();
 }
 
@@ -113,24 +154,37 @@ bool TApplication::AskYesNo(const std::string& text, const std::string& caption)
     return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
-TForm::TForm() : client_(new QWidget(this)) {
+TForm::TForm() : TWinControl(new FormWindow(this)), client_(new QWidget(Handle())) {
     // Installing the same factory again changes nothing.
     QAccessible::installFactory(FormAccessibleFactory);
-    setCentralWidget(client_);
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    Handle()->setCentralWidget(client_);
+    Handle()->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TForm::~TForm() {
+    // The window takes the widgets of all controls with it; the controls go after it.
+    delete Handle();
+}
+
+QMainWindow* TForm::Handle() const {
+    return static_cast<QMainWindow*>(TWinControl::Handle());
 }
 
 void TForm::SetCaption(const std::string& caption) {
-    setWindowTitle(ToQt(caption));
+    Handle()->setWindowTitle(ToQt(caption));
 }
 
 std::string TForm::Caption() const {
-    return windowTitle().toStdString();
+    return Handle()->windowTitle().toStdString();
+}
+
+void TForm::SetIcon(const TBitmap& picture) {
+    Handle()->setWindowIcon(QIcon(picture.Handle()));
 }
 
 void TForm::SetPlace(int left, int top, int clientWidth, int clientHeight) {
     client_->setFixedSize(clientWidth, clientHeight);
-    move(left, top);
+    Handle()->move(left, top);
 }
 
 void TForm::SetFontHeight(int pixels) {
@@ -140,63 +194,55 @@ void TForm::SetFontHeight(int pixels) {
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans")});
     font.setPixelSize(pixels);
-    setFont(font);
+    Handle()->setFont(font);
 }
 
 void TForm::SetDialogBorder() {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Handle()->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    Handle()->layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TForm::CenterOnScreen() {
-    adjustSize();
+    QMainWindow* window = Handle();
+    window->adjustSize();
     // The window system's frame is known once the window exists.
-    winId();
-    const QScreen* shown = screen();
+    window->winId();
+    const QScreen* shown = window->screen();
     if (shown == nullptr) {
         return;
     }
-    QRect place = frameGeometry();
+    QRect place = window->frameGeometry();
     place.moveCenter(shown->availableGeometry().center());
-    move(place.topLeft());
+    window->move(place.topLeft());
 }
 
 int TForm::ShowModal() {
+    QMainWindow* window = Handle();
     modalResult_ = mrNone;
-    setWindowModality(Qt::ApplicationModal);
+    window->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     endModal_ = [&loop] { loop.quit(); };
-    show();
+    window->show();
     loop.exec();
     endModal_ = nullptr;
-    hide();
-    setWindowModality(Qt::NonModal);
+    window->hide();
+    window->setWindowModality(Qt::NonModal);
     return modalResult_;
 }
 
 void TForm::SetModalResult(int result) {
     modalResult_ = result;
     if (result != mrNone) {
-        close();
+        Close();
     }
 }
 
-void TForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        for (QPushButton* button : findChildren<QPushButton*>()) {
-            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
-                button->click();
-                event->accept();
-                return;
-            }
-        }
-    }
-    QMainWindow::keyPressEvent(event);
+void TForm::Close() {
+    Handle()->close();
 }
 
-void TForm::closeEvent(QCloseEvent* event) {
-    event->accept();
+void TForm::Closed() {
     if (endModal_) {
         if (modalResult_ == mrNone) {
             modalResult_ = mrCancel;
@@ -206,3 +252,5 @@ void TForm::closeEvent(QCloseEvent* event) {
         QApplication::quit();
     }
 }
+
+#include "Forms.moc"

@@ -1,13 +1,17 @@
 // The application object, the form base class and the handler dispatch.
 #pragma once
 
-#include <QMainWindow>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Controls.h"
 #include "SysUtils.h"
+
+class QApplication;
+class QMainWindow;
+class TBitmap;
 
 // An event handler of a control, timer or menu item.
 using TNotifyEvent = std::function<void()>;
@@ -20,7 +24,10 @@ class TForm;
 
 class TApplication {
 public:
-    // Needs a QApplication. Becomes the program's Application.
+    // The program's start: starts Qt's application object on the command line. Becomes the
+    // program's Application.
+    TApplication(int& argc, char** argv);
+    // Within a Qt application object that runs already (a test's), for the program at the path.
     explicit TApplication(const std::string& programPath);
     ~TApplication();
     TApplication(const TApplication&) = delete;
@@ -52,8 +59,11 @@ public:
     bool AskYesNo(const std::string& text, const std::string& caption);
 
 private:
+    // The title comes from the program's file: its path, or else the file the system started.
+    TApplication(std::unique_ptr<QApplication> qtApplication, const std::string& programPath);
     void Adopt(std::unique_ptr<TForm> form);
 
+    std::unique_ptr<QApplication> qtApplication_;  // the program's own; goes last
     std::string title_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
@@ -61,21 +71,27 @@ private:
 
 extern TApplication* Application;
 
+// Modal results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+
 // The base class of every window: controls are placed at pixel positions in its client area,
 // below the menu bar. To assistive technology a form with a dialog's frame is a dialog, any
 // other form a window.
-class TForm : public QMainWindow {
-    // Its own class name, by which its accessibility interface is found.
-    Q_OBJECT
-
+class TForm : public TWinControl {
 public:
     TForm();
+    ~TForm() override;
 
-    // The client area: the parent of the form's controls.
-    QWidget* Client() const { return client_; }
+    QMainWindow* Handle() const;
+    // The client area: where the form's controls lie.
+    QWidget* Client() const override { return client_; }
 
     void SetCaption(const std::string& caption);
     std::string Caption() const;
+    // The picture in the title bar and the task bar.
+    void SetIcon(const TBitmap& picture);
     // Places the form on the screen and sizes its client area.
     void SetPlace(int left, int top, int clientWidth, int clientHeight);
     void SetFontHeight(int pixels);
@@ -86,21 +102,18 @@ public:
 
     // Shows the form modally and returns its modal result once it is closed.
     int ShowModal();
+    // Any result but mrNone closes the form.
     void SetModalResult(int result);
-    int ModalResult() const { return modalResult_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    // Enter that no control took presses the default button.
-    void keyPressEvent(QKeyEvent* event) override;
+    // Closes the form as its close box does: a modal form returns from ShowModal with
+    // mrCancel, unless a result was set; the main form ends the message loop.
+    void Close();
 
 private:
+    friend class FormWindow;
+    // The window was closed, by the close box or by Close.
+    void Closed();
+
     QWidget* client_;
-    int modalResult_ = 0;
+    int modalResult_ = mrNone;
     std::function<void()> endModal_;
 };
-
-// Modal results.
-inline constexpr int mrNone = 0;
-inline constexpr int mrOk = 1;
-inline constexpr int mrCancel = 2;

@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "CodePage.h"
-#include "Controls.h"
 
 namespace {
 
@@ -59,9 +59,46 @@ qsizetype PieceEnd(QStringView line, qsizetype from) {
 
 }  // namespace
 
-TMemo::TMemo(QWidget* parent, const char* name, int left, int top, int width, int height)
-    : QPlainTextEdit(parent) {
-    PlaceControl(this, name, left, top, width, height);
+// The editor's widget. Long lines are held as several blocks of the document, because Qt lays
+// a block out whole, again after every change to it, and wraps a run without a break
+// opportunity in time that grows with the square of its length. Blocks that continue a line
+// carry a mark in their block format; the break before them is the editor's own and no part of
+// the text.
+class MemoEdit : public QPlainTextEdit {
+public:
+    explicit MemoEdit(QWidget* parent);
+
+    std::string Text() const;
+    void SetText(const std::string& bytes);
+    int LinesCount() const;
+    void SetMaxLength(int bytes) { maxLength_ = bytes; }
+    int MaxLength() const { return maxLength_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    // The text between two document positions with "\n" for each line break; the editor's own
+    // breaks inside long lines are left out.
+    QString TextBetween(int from, int to) const;
+    QString WholeText() const;
+    // The bytes of the text (a line break counting two) between two document positions.
+    int BytesBetween(int from, int to) const;
+    // Replaces the selection by as much of the text as the limit leaves room for.
+    void InsertLimited(const QString& text);
+    // Cuts the blocks from first to last (inclusive) that are longer than kLongestBlock.
+    void CutLongBlocks(const QTextBlock& first, const QTextBlock& last);
+    // Moves the cursor over the editor's own breaks next to it, forwards or backwards, so that
+    // a key that deletes or steps one character acts on a character of the text.
+    void SkipOwnBreaks(bool forwards, bool keepAnchor);
+
+    int maxLength_ = 0;
+};
+
+MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,7 +107,7 @@ TMemo::TMemo(QWidget* parent, const char* name, int left, int top, int width, in
     setTabChangesFocus(true);
 }
 
-QString TMemo::TextBetween(int from, int to) const {
+QString MemoEdit::TextBetween(int from, int to) const {
     QString text;
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
@@ -90,11 +127,11 @@ QString TMemo::TextBetween(int from, int to) const {
     return text;
 }
 
-QString TMemo::WholeText() const {
+QString MemoEdit::WholeText() const {
     return TextBetween(0, document()->characterCount() - 1);
 }
 
-int TMemo::BytesBetween(int from, int to) const {
+int MemoEdit::BytesBetween(int from, int to) const {
     int bytes = 0;
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
@@ -108,7 +145,7 @@ int TMemo::BytesBetween(int from, int to) const {
     return bytes;
 }
 
-std::string TMemo::Text() const {
+std::string MemoEdit::Text() const {
     const QString text = WholeText();
     std::u16string crlf;
     crlf.reserve(static_cast<std::size_t>(text.size()) + 16);
@@ -122,20 +159,16 @@ std::string TMemo::Text() const {
     return codepage::FromUtf16(crlf);
 }
 
-void TMemo::SetText(const std::string& bytes) {
-    if (bytes.size() > kCapacity) {
+void MemoEdit::SetText(const std::string& bytes) {
+    if (bytes.size() > TMemo::kCapacity) {
         throw EOutOfResources("Text exceeds memo capacity");
     }
-    // Counting the bytes walks the blocks only; most new texts differ in length.
-    if (static_cast<std::size_t>(BytesBetween(0, document()->characterCount() - 1)) ==
-            bytes.size() &&
-        bytes == Text()) {
-        return;
-    }
 
-    // The text with one "\n" for each line break. Every byte has its character.
+    // The text as the editor holds it, with one "\n" for each line break. Every byte has its
+    // character.
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     qsizetype length = 0;
+    qsizetype breaks = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\r' || byte == '\n') {
@@ -143,16 +176,24 @@ void TMemo::SetText(const std::string& bytes) {
                 ++i;
             }
             text[length++] = u'\n';
+            ++breaks;
         } else {
             text[length++] = QChar(codepage::ToUnicode(byte));
         }
     }
     text.truncate(length);
 
+    // The same text again leaves the editor as it is. Counting the editor's bytes walks the
+    // blocks only; most new texts differ in length.
+    const qsizetype textBytes = (length - breaks) + breaks * kLineBreakBytes;
+    if (BytesBetween(0, document()->characterCount() - 1) == textBytes && text == WholeText()) {
+        return;
+    }
+
     // What the document holds: each long line cut into pieces, one block each. The numbers of
     // the blocks that continue a line are kept to mark them once the document exists.
     QString shown;
-    shown.reserve(text.size() + text.size() / (kLongestBlock / 2) + 1);
+    shown.reserve(text.size() + text.size() / (TMemo::kLongestBlock / 2) + 1);
     std::vector<int> continuing;
     int blockNumber = 0;
     for (qsizetype lineStart = 0;;) {
@@ -162,7 +203,7 @@ void TMemo::SetText(const std::string& bytes) {
         }
         const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
         qsizetype from = 0;
-        while (line.size() - from > kLongestBlock) {
+        while (line.size() - from > TMemo::kLongestBlock) {
             const qsizetype end = PieceEnd(line, from);
             shown += line.mid(from, end - from);
             shown += u'\n';
@@ -201,7 +242,7 @@ void TMemo::SetText(const std::string& bytes) {
     doc->setUndoRedoEnabled(true);
 }
 
-int TMemo::LinesCount() const {
+int MemoEdit::LinesCount() const {
     const QString text = WholeText();
     if (text.isEmpty()) {
         return 0;
@@ -210,7 +251,7 @@ int TMemo::LinesCount() const {
     return text.endsWith(u'\n') ? breaks : breaks + 1;
 }
 
-void TMemo::keyPressEvent(QKeyEvent* event) {
+void MemoEdit::keyPressEvent(QKeyEvent* event) {
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (!command && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         InsertLimited(QStringLiteral("\n"));
@@ -244,14 +285,14 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 
     // Deleting a line break joins two lines, and with them two pieces of long lines.
     QTextCursor cursor = textCursor();
-    if (cursor.block().length() - 1 > kLongestBlock) {
+    if (cursor.block().length() - 1 > TMemo::kLongestBlock) {
         cursor.joinPreviousEditBlock();
         CutLongBlocks(cursor.block(), cursor.block());
         cursor.endEditBlock();
     }
 }
 
-void TMemo::SkipOwnBreaks(bool forwards, bool keepAnchor) {
+void MemoEdit::SkipOwnBreaks(bool forwards, bool keepAnchor) {
     const QTextCursor::MoveMode mode =
         keepAnchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     QTextCursor cursor = textCursor();
@@ -272,7 +313,7 @@ void TMemo::SkipOwnBreaks(bool forwards, bool keepAnchor) {
     }
 }
 
-void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+void MemoEdit::inputMethodEvent(QInputMethodEvent* event) {
     if (event->commitString().isEmpty()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
@@ -283,20 +324,20 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
 }
 
-void TMemo::insertFromMimeData(const QMimeData* source) {
+void MemoEdit::insertFromMimeData(const QMimeData* source) {
     if (source != nullptr && source->hasText()) {
         InsertLimited(source->text());
     }
 }
 
-QMimeData* TMemo::createMimeDataFromSelection() const {
+QMimeData* MemoEdit::createMimeDataFromSelection() const {
     const QTextCursor cursor = textCursor();
     auto* mime = new QMimeData;
     mime->setText(TextBetween(cursor.selectionStart(), cursor.selectionEnd()));
     return mime;
 }
 
-void TMemo::InsertLimited(const QString& text) {
+void MemoEdit::InsertLimited(const QString& text) {
     const QString clean = ForEditor(text);
     QTextCursor cursor = textCursor();
     QString fitting = clean;
@@ -348,7 +389,7 @@ void TMemo::InsertLimited(const QString& text) {
     ensureCursorVisible();
 }
 
-void TMemo::CutLongBlocks(const QTextBlock& first, const QTextBlock& last) {
+void MemoEdit::CutLongBlocks(const QTextBlock& first, const QTextBlock& last) {
     QTextDocument* doc = document();
     QTextCursor cursor(doc);
     const QTextBlockFormat format = ContinuingFormat();
@@ -358,7 +399,7 @@ void TMemo::CutLongBlocks(const QTextBlock& first, const QTextBlock& last) {
     for (;;) {
         const QString text = doc->findBlock(position).text();
         std::vector<qsizetype> cuts;
-        for (qsizetype from = 0; text.size() - from > kLongestBlock;) {
+        for (qsizetype from = 0; text.size() - from > TMemo::kLongestBlock;) {
             from = PieceEnd(text, from);
             cuts.push_back(from);
         }
@@ -375,4 +416,36 @@ void TMemo::CutLongBlocks(const QTextBlock& first, const QTextBlock& last) {
         }
         ++position;
     }
+}
+
+TMemo::TMemo(TWinControl* parent, const char* name, int left, int top, int width, int height)
+    : TControl(parent, name, left, top, width, height, new MemoEdit(parent->Client())),
+      edit_(static_cast<MemoEdit*>(TControl::Handle())) {}
+
+QPlainTextEdit* TMemo::Handle() const {
+    return edit_;
+}
+
+std::string TMemo::Text() const {
+    return edit_->Text();
+}
+
+void TMemo::SetText(const std::string& bytes) {
+    edit_->SetText(bytes);
+}
+
+void TMemo::SetMaxLength(int bytes) {
+    edit_->SetMaxLength(bytes);
+}
+
+int TMemo::MaxLength() const {
+    return edit_->MaxLength();
+}
+
+int TMemo::LinesCount() const {
+    return edit_->LinesCount();
+}
+
+void TMemo::Clear() {
+    edit_->clear();
 }

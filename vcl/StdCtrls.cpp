@@ -1,43 +1,73 @@
 #include "StdCtrls.h"
 
-#include "Controls.h"
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
-TLabel::TLabel(QWidget* parent, const char* name, int left, int top, const std::string& caption)
-    : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    PlaceControl(this, name, left, top, 0, 0);
+#include "QtText.h"
+
+TLabel::TLabel(TWinControl* parent, const char* name, int left, int top, const std::string& caption)
+    : TControl(parent, name, left, top, 0, 0, new QLabel(parent->Client())) {
+    Handle()->setTextFormat(Qt::PlainText);
     SetCaption(caption);
 }
 
-void TLabel::SetCaption(const std::string& caption) {
-    setText(QString::fromStdString(caption));
-    adjustSize();
+QLabel* TLabel::Handle() const {
+    return static_cast<QLabel*>(TControl::Handle());
 }
 
-TEdit::TEdit(QWidget* parent, const char* name, int left, int top, int width, int height,
+void TLabel::SetCaption(const std::string& caption) {
+    Handle()->setText(ToQt(caption));
+    Handle()->adjustSize();
+}
+
+std::string TLabel::Caption() const {
+    return Handle()->text().toStdString();
+}
+
+TEdit::TEdit(TWinControl* parent, const char* name, int left, int top, int width, int height,
              const std::string& text)
-    : QLineEdit(parent) {
-    PlaceControl(this, name, left, top, width, height);
+    : TControl(parent, name, left, top, width, height, new QLineEdit(parent->Client())) {
     SetText(text);
 }
 
-TButton::TButton(QWidget* parent, const char* name, int left, int top, int width, int height,
+QLineEdit* TEdit::Handle() const {
+    return static_cast<QLineEdit*>(TControl::Handle());
+}
+
+void TEdit::SetText(const std::string& text) {
+    Handle()->setText(ToQt(text));
+}
+
+std::string TEdit::Text() const {
+    return Handle()->text().toStdString();
+}
+
+TButton::TButton(TWinControl* parent, const char* name, int left, int top, int width, int height,
                  const std::string& caption)
-    : QPushButton(QString::fromStdString(caption), parent) {
-    PlaceControl(this, name, left, top, width, height);
-    connect(this, &QPushButton::clicked, this, &TButton::Clicked);
+    : TControl(parent, name, left, top, width, height,
+               new QPushButton(ToQt(caption), parent->Client())) {
+    QObject::connect(Handle(), &QPushButton::clicked, Handle(), [this] { Clicked(); });
+}
+
+QPushButton* TButton::Handle() const {
+    return static_cast<QPushButton*>(TControl::Handle());
+}
+
+void TButton::SetDefault(bool isDefault) {
+    Handle()->setDefault(isDefault);
 }
 
 void TButton::Clicked() {
     Dispatch(OnClick);
     if (modalResult_ != mrNone) {
-        if (auto* form = dynamic_cast<TForm*>(window())) {
+        if (auto* form = dynamic_cast<TForm*>(FindControl(Handle()->window()))) {
             form->SetModalResult(modalResult_);
         }
     }
 }
 
-TGroupBox::TGroupBox(QWidget* parent, const char* name, int left, int top, int width, int height)
-    : QGroupBox(parent) {
-    PlaceControl(this, name, left, top, width, height);
-}
+TGroupBox::TGroupBox(TWinControl* parent, const char* name, int left, int top, int width,
+                     int height)
+    : TWinControl(parent, name, left, top, width, height, new QGroupBox(parent->Client())) {}

@@ -1,43 +1,46 @@
 // Labels, single-line edit fields, push buttons and group boxes.
 #pragma once
 
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <string>
 
+#include "Controls.h"
 #include "Forms.h"
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 // A label that sizes itself to its caption.
-class TLabel : public QLabel {
+class TLabel : public TControl {
 public:
-    TLabel(QWidget* parent, const char* name, int left, int top, const std::string& caption);
+    TLabel(TWinControl* parent, const char* name, int left, int top, const std::string& caption);
+    QLabel* Handle() const;
     void SetCaption(const std::string& caption);
-    std::string Caption() const { return text().toStdString(); }
+    std::string Caption() const;
 };
 
 // A single-line edit field; what is typed is not limited.
-class TEdit : public QLineEdit {
+class TEdit : public TControl {
 public:
-    TEdit(QWidget* parent, const char* name, int left, int top, int width, int height,
+    TEdit(TWinControl* parent, const char* name, int left, int top, int width, int height,
           const std::string& text);
-    void SetText(const std::string& text) { setText(QString::fromStdString(text)); }
-    std::string Text() const { return text().toStdString(); }
+    QLineEdit* Handle() const;
+    void SetText(const std::string& text);
+    std::string Text() const;
 };
 
 // A push button with a caption.
-class TButton : public QPushButton {
+class TButton : public TControl {
 public:
-    TButton(QWidget* parent, const char* name, int left, int top, int width, int height,
+    TButton(TWinControl* parent, const char* name, int left, int top, int width, int height,
             const std::string& caption);
+    QPushButton* Handle() const;
     TNotifyEvent OnClick;
 
     // The default button: Enter anywhere in its form presses it.
-    void SetDefault(bool isDefault) { setDefault(isDefault); }
+    void SetDefault(bool isDefault);
     // A click closes the form with this modal result after OnClick; mrNone for none.
     void SetModalResult(int result) { modalResult_ = result; }
-    int ModalResult() const { return modalResult_; }
 
 private:
     void Clicked();
@@ -46,7 +49,7 @@ private:
 };
 
 // A group box without caption: a frame around other controls.
-class TGroupBox : public QGroupBox {
+class TGroupBox : public TWinControl {
 public:
-    TGroupBox(QWidget* parent, const char* name, int left, int top, int width, int height);
+    TGroupBox(TWinControl* parent, const char* name, int left, int top, int width, int height);
 };

@@ -5,17 +5,9 @@
 #include <vector>
 
 #include "FrameSequence.h"
+#include "Letters.h"
 
 namespace {
-
-// A text of n characters that shows a misplaced or missing character: "abc...zabc...".
-std::string Letters(int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        text.push_back(static_cast<char>('a' + i % 26));
-    }
-    return text;
-}
 
 struct StreamCase {
     const char* name;

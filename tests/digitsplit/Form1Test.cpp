@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <string>
 
 #include "Forms.h"
+#include "ModalBoxes.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -27,66 +31,28 @@ private:
 [[maybe_unused]] testing::Environment* const kApplication =
     testing::AddGlobalTestEnvironment(new DigitsplitApplication);
 
-struct SeenBox {
-    bool shown = false;
-    std::string title;
-    std::string text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-// Answers the modal box that the next action opens: records it and presses OK.
-class BoxAnswerer {
-public:
-    BoxAnswerer() {
-        timer_.setSingleShot(true);
-        timer_.setInterval(kRetryMs);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Look(); });
-        timer_.start();
-    }
-
-    const SeenBox& Seen() const { return seen_; }
-
-private:
-    static constexpr int kRetryMs = 10;
-    static constexpr int kMaxTries = 500;
-
-    void Look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            if (++tries_ < kMaxTries) {
-                timer_.start();
-            }
-            return;
-        }
-        seen_ = {true, box->windowTitle().toStdString(), box->text().toStdString(), box->icon()};
-        box->button(QMessageBox::Ok)->click();
-    }
-
-    QTimer timer_;
-    int tries_ = 0;
-    SeenBox seen_;
-};
-
 class Form1Window : public testing::Test {
 protected:
     void SetUp() override {
         form_ = std::make_unique<TForm1>();
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        form_->Handle()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Handle()));
     }
 
     // Types the text into a cleared Edit1 and clicks Button1.
-    SeenBox Press(const std::string& text) {
-        form_->Edit1->clear();
-        QTest::keyClicks(form_->Edit1, QString::fromStdString(text));
+    Seen Press(const std::string& text) {
+        form_->Edit1->Handle()->clear();
+        QTest::keyClicks(form_->Edit1->Handle(), QString::fromStdString(text));
         EXPECT_EQ(form_->Edit1->Text(), text);
         return Click();
     }
 
-    SeenBox Click() {
-        BoxAnswerer answerer;
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
-        return answerer.Seen();
+    // Clicks Button1, answering the error box if one comes.
+    Seen Click() {
+        const Watch box = AnswerBoxLater(QMessageBox::Ok);
+        QTest::mouseClick(form_->Button1->Handle(), Qt::LeftButton);
+        StopAnswering();
+        return *box;
     }
 
     void ExpectLabels(const std::string& l1, const std::string& l2, const std::string& l3) {
@@ -95,12 +61,12 @@ protected:
         EXPECT_EQ(form_->Label3->Caption(), l3);
     }
 
-    static void ExpectRefusal(const SeenBox& box, const std::string& text) {
+    static void ExpectRefusal(const Seen& box, const std::string& text) {
         ASSERT_TRUE(box.shown) << "no error box for '" << text << "'";
-        EXPECT_EQ(box.title, "digitsplit");
-        EXPECT_EQ(box.title, Application->Title());
+        EXPECT_EQ(box.title.toStdString(), "digitsplit");
+        EXPECT_EQ(box.title.toStdString(), Application->Title());
         // The error display adds the full stop.
-        EXPECT_EQ(box.text, "'" + text + "' is not a valid integer value.");
+        EXPECT_EQ(box.text.toStdString(), "'" + text + "' is not a valid integer value.");
         EXPECT_EQ(box.icon, QMessageBox::Critical);
     }
 
@@ -109,27 +75,27 @@ protected:
 
 TEST_F(Form1Window, ShowsTheDrawnLayout) {
     EXPECT_EQ(form_->Caption(), "Form1");
-    EXPECT_EQ(form_->Edit1->geometry(), QRect(72, 152, 65, 21));
-    EXPECT_EQ(form_->Button1->geometry(), QRect(72, 200, 73, 25));
-    EXPECT_EQ(form_->Button1->text().toStdString(), "Button1");
-    EXPECT_EQ(form_->Label1->pos(), QPoint(224, 152));
-    EXPECT_EQ(form_->Label2->pos(), QPoint(224, 192));
-    EXPECT_EQ(form_->Label3->pos(), QPoint(224, 240));
+    EXPECT_EQ(form_->Edit1->Handle()->geometry(), QRect(72, 152, 65, 21));
+    EXPECT_EQ(form_->Button1->Handle()->geometry(), QRect(72, 200, 73, 25));
+    EXPECT_EQ(form_->Button1->Handle()->text().toStdString(), "Button1");
+    EXPECT_EQ(form_->Label1->Handle()->pos(), QPoint(224, 152));
+    EXPECT_EQ(form_->Label2->Handle()->pos(), QPoint(224, 192));
+    EXPECT_EQ(form_->Label3->Handle()->pos(), QPoint(224, 240));
     ExpectLabels("Label1", "Label2", "Label3");
 }
 
 TEST_F(Form1Window, PressingBeforeTypingRefusesTheInitialText) {
     ExpectRefusal(Click(), "Edit1");
     ExpectLabels("Label1", "Label2", "Label3");
-    EXPECT_TRUE(form_->isEnabled());
+    EXPECT_TRUE(form_->Handle()->isEnabled());
 }
 
 TEST_F(Form1Window, LabelsSizeToTheirText) {
     ASSERT_FALSE(Press("-2147483648").shown);
-    EXPECT_EQ(form_->Label1->size(), form_->Label1->sizeHint());
-    const int wide = form_->Label1->width();
+    EXPECT_EQ(form_->Label1->Handle()->size(), form_->Label1->Handle()->sizeHint());
+    const int wide = form_->Label1->Handle()->width();
     ASSERT_FALSE(Press("7").shown);
-    EXPECT_LT(form_->Label1->width(), wide);
+    EXPECT_LT(form_->Label1->Handle()->width(), wide);
 }
 
 struct Accepted {
@@ -192,10 +158,10 @@ TEST(Form2Window, IsAnEmptyFormInForm1sPlace) {
     TForm1 form1;
     TForm2 form2;
     EXPECT_EQ(form2.Caption(), "Form2");
-    EXPECT_EQ(form2.pos(), form1.pos());
+    EXPECT_EQ(form2.Handle()->pos(), form1.Handle()->pos());
     EXPECT_EQ(form2.Client()->size(), form1.Client()->size());
     EXPECT_TRUE(form2.Client()->children().isEmpty());
-    EXPECT_FALSE(form2.isVisible());
+    EXPECT_FALSE(form2.Handle()->isVisible());
 }
 
 }  // namespace

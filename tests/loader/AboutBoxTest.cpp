@@ -6,13 +6,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <functional>
 #include <memory>
 
-#include "FileTestSupport.h"
+#include "Arrivals.h"
+#include "ModalBoxes.h"
+#include "PortOverride.h"
 #include "Pty.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -20,15 +25,21 @@
 namespace {
 
 TAboutBox* ShownAboutBox() {
-    auto* box = dynamic_cast<TAboutBox*>(QApplication::activeModalWidget());
-    return box != nullptr && box->isVisible() ? box : nullptr;
+    QWidget* window = QApplication::activeModalWidget();
+    auto* box = dynamic_cast<TAboutBox*>(FindControl(window));
+    return box != nullptr && window->isVisible() ? box : nullptr;
 }
 
 // Answers the About box once it is shown: answer(box) must close it.
 Watch AnswerAboutBoxLater(std::function<void(TAboutBox&, Seen&)> answer) {
     return AnswerLater(
-        [] { return ShownAboutBox(); },
-        [answer](QWidget* window, Seen& seen) { answer(*static_cast<TAboutBox*>(window), seen); });
+        []() -> QWidget* {
+            TAboutBox* box = ShownAboutBox();
+            return box != nullptr ? box->Handle() : nullptr;
+        },
+        [answer](QWidget* window, Seen& seen) {
+            answer(*static_cast<TAboutBox*>(FindControl(window)), seen);
+        });
 }
 
 struct Place {
@@ -46,7 +57,7 @@ class AboutBoxLayout : public ::testing::TestWithParam<Place> {};
 TEST_P(AboutBoxLayout, ControlIsInItsPlace) {
     const Place& p = GetParam();
     TAboutBox box;
-    auto* control = box.findChild<QWidget*>(QString::fromLatin1(p.name));
+    auto* control = box.Handle()->findChild<QWidget*>(QString::fromLatin1(p.name));
     ASSERT_NE(control, nullptr);
     if (p.geometry.width() == 0) {
         EXPECT_EQ(control->pos(), p.geometry.topLeft());
@@ -73,22 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AboutBox, IsAFixedDialogTitledAboutWithTheWindowFont) {
     TAboutBox box;
-    EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(box.Handle()->windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(box.Client()->size(), QSize(281, 101));
-    EXPECT_EQ(box.font().pixelSize(), 11);
-    const Qt::WindowFlags flags = box.windowFlags();
+    EXPECT_EQ(box.Handle()->font().pixelSize(), 11);
+    const Qt::WindowFlags flags = box.Handle()->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     // Lowered outer and raised inner bevel.
-    EXPECT_EQ(box.Panel1->frameShape(), QFrame::Box);
-    EXPECT_EQ(box.Panel1->frameShadow(), QFrame::Sunken);
-    EXPECT_EQ(box.Panel1->lineWidth(), 1);
-    EXPECT_FALSE(box.ProgramIcon->pixmap().isNull());
-    EXPECT_TRUE(box.ProgramIcon->hasScaledContents());
-    EXPECT_TRUE(box.OKButton->isDefault());
-    EXPECT_EQ(box.ProductName->parentWidget(), box.Panel1);
-    EXPECT_EQ(box.OKButton->parentWidget(), box.Client());
+    EXPECT_EQ(box.Panel1->Handle()->frameShape(), QFrame::Box);
+    EXPECT_EQ(box.Panel1->Handle()->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(box.Panel1->Handle()->lineWidth(), 1);
+    EXPECT_FALSE(box.ProgramIcon->Handle()->pixmap().isNull());
+    EXPECT_TRUE(box.ProgramIcon->Handle()->hasScaledContents());
+    EXPECT_TRUE(box.OKButton->Handle()->isDefault());
+    EXPECT_EQ(box.ProductName->Handle()->parentWidget(), box.Panel1->Handle());
+    EXPECT_EQ(box.OKButton->Handle()->parentWidget(), box.Client());
 }
 
 TEST(AboutBox, ShowsCentredOnTheScreenAndCannotBeResized) {
@@ -98,11 +109,11 @@ TEST(AboutBox, ShowsCentredOnTheScreenAndCannotBeResized) {
     QSize largest;
     QRect screen;
     const Watch seen = AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
-        shownAt = shown.frameGeometry();
-        smallest = shown.minimumSize();
-        largest = shown.maximumSize();
-        screen = shown.screen()->availableGeometry();
-        shown.OKButton->click();
+        shownAt = shown.Handle()->frameGeometry();
+        smallest = shown.Handle()->minimumSize();
+        largest = shown.Handle()->maximumSize();
+        screen = shown.Handle()->screen()->availableGeometry();
+        shown.OKButton->Handle()->click();
     });
 
     box.ShowModal();
@@ -134,33 +145,34 @@ TEST_P(AboutBoxCloses, AndShowModalReturns) {
 
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(result, c.result);
-    EXPECT_FALSE(box.isVisible());
+    EXPECT_FALSE(box.Handle()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, AboutBoxCloses,
     ::testing::Values(
-        Closing{"OkButton", [](TAboutBox& b) { b.OKButton->click(); }, mrOk},
+        Closing{"OkButton", [](TAboutBox& b) { b.OKButton->Handle()->click(); }, mrOk},
         Closing{"SpaceOnTheButton",
-                [](TAboutBox& b) { QTest::keyClick(b.OKButton, Qt::Key_Space); }, mrOk},
+                [](TAboutBox& b) { QTest::keyClick(b.OKButton->Handle(), Qt::Key_Space); }, mrOk},
         Closing{"ReturnOnTheButton",
-                [](TAboutBox& b) { QTest::keyClick(b.OKButton, Qt::Key_Return); }, mrOk},
+                [](TAboutBox& b) { QTest::keyClick(b.OKButton->Handle(), Qt::Key_Return); }, mrOk},
         // Enter that reaches the box itself presses the default button.
-        Closing{"EnterOnTheBox", [](TAboutBox& b) { QTest::keyClick(&b, Qt::Key_Enter); }, mrOk},
-        Closing{"ReturnOnThePanel", [](TAboutBox& b) { QTest::keyClick(b.Panel1, Qt::Key_Return); },
+        Closing{"EnterOnTheBox", [](TAboutBox& b) { QTest::keyClick(b.Handle(), Qt::Key_Enter); },
                 mrOk},
-        Closing{"TitleBarCloseButton", [](TAboutBox& b) { b.close(); }, mrCancel}),
+        Closing{"ReturnOnThePanel",
+                [](TAboutBox& b) { QTest::keyClick(b.Panel1->Handle(), Qt::Key_Return); }, mrOk},
+        Closing{"TitleBarCloseButton", [](TAboutBox& b) { b.Handle()->close(); }, mrCancel}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AboutBox, EscapeDoesNotCloseIt) {
     TAboutBox box;
     bool openAfterEscape = false;
     AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
-        QTest::keyClick(&shown, Qt::Key_Escape);
-        QTest::keyClick(shown.OKButton, Qt::Key_Escape);
+        QTest::keyClick(shown.Handle(), Qt::Key_Escape);
+        QTest::keyClick(shown.OKButton->Handle(), Qt::Key_Escape);
         QApplication::processEvents();
-        openAfterEscape = shown.isVisible() && ShownAboutBox() == &shown;
-        shown.OKButton->click();
+        openAfterEscape = shown.Handle()->isVisible() && ShownAboutBox() == &shown;
+        shown.OKButton->Handle()->click();
     });
 
     box.ShowModal();
@@ -194,14 +206,14 @@ TEST(AboutBox, IsAnnouncedAsAModalDialogWithItsTitleAndButton) {
     bool modal = false;
     bool okButton = false;
     const Watch seen = AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
-        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&shown);
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(shown.Handle());
         if (dialog != nullptr) {
             role = dialog->role();
             name = dialog->text(QAccessible::Name);
             modal = dialog->state().modal;
             okButton = FindAccessible(dialog, QAccessible::Button, QStringLiteral("OK")) != nullptr;
         }
-        shown.OKButton->click();
+        shown.OKButton->Handle()->click();
     });
 
     box.ShowModal();
@@ -215,14 +227,14 @@ TEST(AboutBox, IsAnnouncedAsAModalDialogWithItsTitleAndButton) {
 
 TEST(AboutBox, IsADialogToAssistiveTechnologyAlsoBeforeItIsShown) {
     TAboutBox box;
-    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&box);
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(box.Handle());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
 }
 
 TEST(AboutBox, TheMainWindowStaysAWindowToAssistiveTechnology) {
     TForm1 form(Edition::D);
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.Handle());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral(" LUMETRA 8x48"));
@@ -231,10 +243,7 @@ TEST(AboutBox, TheMainWindowStaysAWindowToAssistiveTechnology) {
 TEST(AboutBox, AnErrorBoxIsAnAlertToAssistiveTechnology) {
     QAccessible::Role role = QAccessible::NoRole;
     const Watch seen = AnswerLater(
-        []() -> QWidget* {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            return box != nullptr && box->isVisible() ? box : nullptr;
-        },
+        [] { return ShownMessageBox(); },
         [&role](QWidget* box, Seen&) {
             if (QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box)) {
                 role = alert->role();
@@ -262,17 +271,17 @@ void PrintTo(const Route& r, std::ostream* os) {
 
 // Shortcuts work in the active window only.
 void PressCtrlAInTheEditor(TForm1& form) {
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.Memo1->setFocus();
-    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    QApplication::setActiveWindow(form.Handle());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Handle()));
+    form.Memo1->Handle()->setFocus();
+    QTest::keyClick(form.Memo1->Handle(), Qt::Key_A, Qt::ControlModifier);
 }
 
 class AboutFromMainWindow : public ::testing::TestWithParam<Route> {
 protected:
     void SetUp() override {
         form_ = std::make_unique<TForm1>(Edition::D);
-        form_->show();
+        form_->Handle()->show();
     }
 
     void TearDown() override {
@@ -284,41 +293,40 @@ protected:
 };
 
 TEST_P(AboutFromMainWindow, ShowsAFreshBoxModallyAndDestroysItAfter) {
-    QPointer<TAboutBox> first;
-    bool globalWhileShown = false;
+    QPointer<QWidget> first;
+    std::string name;
     bool mainWindowBlocked = false;
     AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
-        first = &shown;
-        globalWhileShown = AboutBox == &shown;
-        mainWindowBlocked = QApplication::activeModalWidget() == &shown;
-        shown.OKButton->click();
+        first = shown.Handle();
+        name = shown.Name();
+        mainWindowBlocked = QApplication::activeModalWidget() == shown.Handle();
+        shown.OKButton->Handle()->click();
     });
 
     GetParam().run(*form_);
 
-    EXPECT_TRUE(globalWhileShown);
+    EXPECT_EQ(name, "AboutBox");
     EXPECT_TRUE(mainWindowBlocked);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(AboutBox, nullptr);
 
     // Again: a new box, also gone after.
-    QPointer<TAboutBox> second;
+    QPointer<QWidget> second;
     const Watch again = AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
-        second = &shown;
-        shown.close();
+        second = shown.Handle();
+        shown.Handle()->close();
     });
     GetParam().run(*form_);
     EXPECT_TRUE(again->shown);
     EXPECT_TRUE(second.isNull());
-    EXPECT_TRUE(form_->isVisible());
+    EXPECT_TRUE(form_->Handle()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, AboutFromMainWindow,
-                         ::testing::Values(Route{"Button", [](TForm1& f) { f.BitBtn1->click(); }},
-                                           Route{"Menu",
-                                                 [](TForm1& f) { f.About2->Action()->trigger(); }},
-                                           Route{"CtrlAInTheEditor", PressCtrlAInTheEditor}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Routes, AboutFromMainWindow,
+    ::testing::Values(Route{"Button", [](TForm1& f) { f.BitBtn1->Handle()->click(); }},
+                      Route{"Menu", [](TForm1& f) { f.About2->Action()->trigger(); }},
+                      Route{"CtrlAInTheEditor", PressCtrlAInTheEditor}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AboutBox, AnUploadGoesOnWhileItIsOpen) {
     Pty sign;
@@ -326,8 +334,8 @@ TEST(AboutBox, AnUploadGoesOnWhileItIsOpen) {
     sign.StartReading();
     TForm1 form(Edition::D);
     form.Memo1->SetText("AB");
-    form.show();
-    form.BitBtn2->click();
+    form.Handle()->show();
+    form.BitBtn2->Handle()->click();
     ASSERT_TRUE(form.Timer2->Enabled());
 
     // About 300 ms of frames, each a single byte, must reach the sign behind the open box.
@@ -346,14 +354,14 @@ TEST(AboutBox, AnUploadGoesOnWhileItIsOpen) {
                 opened = true;
                 arrivedAtOpen = arrived;
             }
-            return arrived >= arrivedAtOpen + kFramesBehindTheBox ? box : nullptr;
+            return arrived >= arrivedAtOpen + kFramesBehindTheBox ? box->Handle() : nullptr;
         },
         [&](QWidget* box, Seen&) {
             arrivedWhileOpen = Joined(sign.WaitForBytes(0)).size() - arrivedAtOpen;
-            static_cast<TAboutBox*>(box)->OKButton->click();
+            static_cast<TAboutBox*>(FindControl(box))->OKButton->Handle()->click();
         });
 
-    form.BitBtn1->click();
+    form.BitBtn1->Handle()->click();
 
     ASSERT_TRUE(seen->shown);
     EXPECT_GE(arrivedWhileOpen, kFramesBehindTheBox);

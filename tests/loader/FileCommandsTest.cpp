@@ -1,14 +1,15 @@
 // Open, Save, Cut text and Exit on the real main window, with the dialogs and boxes answered
 // from timers, and the file layer beneath them.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -17,15 +18,15 @@
 #include <string>
 
 #include "Classes.h"
-#include "Dialogs.h"
 #include "FileTestSupport.h"
+#include "ModalBoxes.h"
+#include "QtText.h"
 #include "Unit3.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-const QString kErrorTitle = QStringLiteral("loader_file_tests");
 const std::string kUntitled = "Без имени";
 // Bytes of text the editor holds, a line break counting two.
 constexpr std::size_t kEditorCapacity = 16 * 1024 * 1024;
@@ -42,40 +43,11 @@ private:
 [[maybe_unused]] const auto* const kPrivateSettings =
     ::testing::AddGlobalTestEnvironment(new PrivateSettings);
 
-class FileCommands : public ::testing::Test {
+class FileCommands : public FileWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder_.isValid());
-        form_ = std::make_unique<TForm1>(Edition::D);
-        form_->show();
-    }
-
-    void TearDown() override {
-        StopAnswering();
-        form_.reset();
-    }
-
-    QString Path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
-    std::string Status() const { return form_->StatusBar1->PanelText(); }
     QStringList FolderContents() const {
         return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
-
-    // Opens the file by the Open button, typing its full path.
-    Watch OpenByButton(const QString& path) {
-        Watch dialog = ChooseFileLater("OpenDialog1", path);
-        form_->BitBtn4->click();
-        return dialog;
-    }
-
-    Watch SaveByButton(const QString& typed) {
-        Watch dialog = ChooseFileLater("SaveDialog1", typed);
-        form_->BitBtn3->click();
-        return dialog;
-    }
-
-    QTemporaryDir folder_;
-    std::unique_ptr<TForm1> form_;
 };
 
 // --- Open ---------------------------------------------------------------------------------
@@ -102,7 +74,7 @@ TEST_P(OpenFile, ReplacesTheEditorTextAndShowsThePath) {
 
     ASSERT_TRUE(dialog->shown);
     EXPECT_EQ(form_->Memo1->Text(), c.editor);
-    EXPECT_EQ(form_->Memo1->toPlainText(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(form_->Memo1->Handle()->toPlainText(), QString::fromUtf8(c.shown));
     EXPECT_EQ(Status(), path.toStdString());
 }
 
@@ -157,7 +129,7 @@ TEST_F(FileCommands, EveryByteValueOpensAsItsCharacterAndSavesBackIdentical) {
     WriteBytes(Path("all.txt"), bytes);
 
     OpenByButton(Path("all.txt"));
-    const QString shown = form_->Memo1->document()->toRawText();
+    const QString shown = form_->Memo1->Handle()->document()->toRawText();
     EXPECT_TRUE(shown.contains(QChar(0x0410)));  // 0xC0
     EXPECT_TRUE(shown.contains(QChar(0x044F)));  // 0xFF
     EXPECT_TRUE(shown.contains(QChar(0x20AC)));  // 0x88
@@ -294,11 +266,11 @@ TEST_P(FileDialogs, TheNextUseOpensWithTheLastChosenFileAndACancelShowsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Routes, FileDialogs,
     ::testing::Values(
-        DialogRoute{"OpenButton", "OpenDialog1", [](TForm1& f) { f.BitBtn4->click(); },
+        DialogRoute{"OpenButton", "OpenDialog1", [](TForm1& f) { f.BitBtn4->Handle()->click(); },
                     QFileDialog::AcceptOpen, ""},
         DialogRoute{"OpenMenu", "OpenDialog1", [](TForm1& f) { f.Open1->Action()->trigger(); },
                     QFileDialog::AcceptOpen, ""},
-        DialogRoute{"SaveButton", "SaveDialog1", [](TForm1& f) { f.BitBtn3->click(); },
+        DialogRoute{"SaveButton", "SaveDialog1", [](TForm1& f) { f.BitBtn3->Handle()->click(); },
                     QFileDialog::AcceptSave, "txt"},
         DialogRoute{"SaveMenu", "SaveDialog1", [](TForm1& f) { f.Save1->Action()->trigger(); },
                     QFileDialog::AcceptSave, "txt"}),
@@ -348,7 +320,7 @@ class SaveTypedName : public FileCommands, public ::testing::WithParamInterface<
 TEST_P(SaveTypedName, GetsTheDefaultExtensionOnlyWhenItHasNone) {
     form_->Memo1->SetText("x");
     ChooseFileLater("SaveDialog1", QString::fromUtf8(GetParam().typed), folder_.path());
-    form_->BitBtn3->click();
+    form_->BitBtn3->Handle()->click();
 
     EXPECT_EQ(FolderContents(), QStringList{QString::fromUtf8(GetParam().written)});
     EXPECT_EQ(Status(), Path(GetParam().written).toStdString());
@@ -432,28 +404,6 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const QTemporaryDir&) { return QStringLiteral("/proc/quillon.txt"); }}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// Files may grow only so far while it lives: writing beyond fails with EFBIG, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t previous_ = SIG_DFL;
-};
-
 TEST_F(FileCommands, AWriteThatFailsPartWayLeavesTheOldFileAsItWas) {
     const QString path = Path("old.txt");
     WriteBytes(path, "the old text\r\n");
@@ -513,7 +463,7 @@ TEST_F(FileCommands, CutTextAnsweredYesSavesThenClearsTheEditor) {
     const Watch question = AnswerBoxLater(QMessageBox::Yes);
     const Watch dialog = ChooseFileLater("SaveDialog1", Path("cut.txt"));
 
-    form_->BitBtn5->click();
+    form_->BitBtn5->Handle()->click();
 
     ASSERT_TRUE(question->shown);
     EXPECT_EQ(question->title, QStringLiteral("Подтвердите сохранение"));
@@ -534,7 +484,7 @@ TEST_F(FileCommands, CutTextAnsweredNoClearsWithoutSaving) {
     const Watch question = AnswerBoxLater(QMessageBox::No);
     const Watch dialog = CancelFileDialogLater("SaveDialog1");
 
-    form_->BitBtn5->click();
+    form_->BitBtn5->Handle()->click();
 
     ASSERT_TRUE(question->shown);
     EXPECT_FALSE(dialog->shown);
@@ -547,7 +497,7 @@ TEST_F(FileCommands, CutTextWithTheSaveDialogCancelledStillClears) {
     AnswerBoxLater(QMessageBox::Yes);
     const Watch dialog = CancelFileDialogLater("SaveDialog1");
 
-    form_->BitBtn5->click();
+    form_->BitBtn5->Handle()->click();
 
     ASSERT_TRUE(dialog->shown);
     EXPECT_EQ(form_->Memo1->Text(), "");
@@ -560,7 +510,7 @@ TEST_F(FileCommands, CutTextOnAnEmptyEditorAsksNothingAndChangesNothing) {
     form_->StatusBar1->SetPanelText("before");
     const Watch question = AnswerBoxLater(QMessageBox::No);
 
-    form_->BitBtn5->click();
+    form_->BitBtn5->Handle()->click();
 
     EXPECT_FALSE(question->shown);
     EXPECT_EQ(Status(), "before");
@@ -573,7 +523,7 @@ TEST_F(FileCommands, CutTextWhoseSaveFailsKeepsTheText) {
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
     ChooseFileLater("SaveDialog1", Path("no-such-folder/cut.txt"));
 
-    form_->BitBtn5->click();
+    form_->BitBtn5->Handle()->click();
 
     ASSERT_TRUE(error->shown);
     EXPECT_EQ(form_->Memo1->Text(), "precious\r\n");
@@ -599,7 +549,7 @@ TEST_P(ExitCommand, WithTheDialogCancelledClosesTheWindowWithoutWriting) {
     GetParam().run(*form_);
 
     ASSERT_TRUE(dialog->shown);
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(form_->Handle()->isVisible());
     EXPECT_TRUE(FolderContents().isEmpty());
 }
 
@@ -610,7 +560,7 @@ TEST_P(ExitCommand, SavesFirstWhenAFileIsChosen) {
     GetParam().run(*form_);
 
     EXPECT_EQ(ReadBytes(Path("last.txt")), "bye\r\n");
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(form_->Handle()->isVisible());
 }
 
 TEST_P(ExitCommand, WhoseSaveFailsKeepsTheWindowOpen) {
@@ -620,22 +570,22 @@ TEST_P(ExitCommand, WhoseSaveFailsKeepsTheWindowOpen) {
     GetParam().run(*form_);
 
     ASSERT_TRUE(error->shown);
-    EXPECT_TRUE(form_->isVisible());
+    EXPECT_TRUE(form_->Handle()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, ExitCommand,
-    ::testing::Values(ExitRoute{"Button", [](TForm1& f) { f.BitBtn6->click(); }},
+    ::testing::Values(ExitRoute{"Button", [](TForm1& f) { f.BitBtn6->Handle()->click(); }},
                       ExitRoute{"Menu", [](TForm1& f) { f.Exit1->Action()->trigger(); }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FileCommands, TheCloseBoxClosesWithoutTheSaveDialog) {
     const Watch dialog = CancelFileDialogLater("SaveDialog1");
 
-    form_->close();
+    form_->Handle()->close();
 
     EXPECT_FALSE(dialog->shown);
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(form_->Handle()->isVisible());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -14,10 +13,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -25,13 +25,13 @@
 #include <thread>
 
 #include "FileTestSupport.h"
+#include "Letters.h"
+#include "ModalBoxes.h"
 #include "Unit3.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const QString kErrorTitle = QStringLiteral("loader_file_tests");
 
 QByteArray Native(const QString& path) {
     return QFile::encodeName(path);
@@ -43,35 +43,7 @@ struct stat StatusOf(const QString& path) {
     return status;
 }
 
-class FileKinds : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder_.isValid());
-        form_ = std::make_unique<TForm1>(Edition::D);
-        form_->show();
-    }
-
-    void TearDown() override {
-        StopAnswering();
-        form_.reset();
-    }
-
-    QString Path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
-    std::string Status() const { return form_->StatusBar1->PanelText(); }
-
-    void OpenByButton(const QString& path) {
-        ChooseFileLater("OpenDialog1", path);
-        form_->BitBtn4->click();
-    }
-
-    void SaveByButton(const QString& path) {
-        ChooseFileLater("SaveDialog1", path);
-        form_->BitBtn3->click();
-    }
-
-    QTemporaryDir folder_;
-    std::unique_ptr<TForm1> form_;
-};
+class FileKinds : public FileWindowTest {};
 
 // --- Things that are not regular files ----------------------------------------------------
 
@@ -387,28 +359,6 @@ TEST_F(FileKinds, AWritableFileInAFolderTheUserMayNotWriteIsSavedInPlace) {
     EXPECT_EQ(Status(), path.toStdString());
 }
 
-// Files may grow only so far while it lives: writing beyond fails with EFBIG, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
-};
-
 TEST_F(FileKinds, AWriteInPlaceThatFailsPartWayPutsTheOldContentsBack) {
     const QString one = Path("one.txt");
     const QString two = Path("two.txt");
@@ -436,10 +386,7 @@ TEST_F(FileKinds, AWriteInPlaceThatFailsPartWayPutsTheOldContentsBack) {
 // --- One long line ------------------------------------------------------------------------
 
 TEST_F(FileKinds, AMebibyteLineWithoutABreakOpensAndSavesBackTheSameBytes) {
-    std::string line;
-    for (int i = 0; i < 1024 * 1024; ++i) {
-        line += static_cast<char>('a' + i % 26);
-    }
+    const std::string line = Letters(1024 * 1024);
     WriteBytes(Path("line.txt"), line);
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 

@@ -1,54 +1,54 @@
-// Answers the dialogs and boxes that a command opens. A single-shot timer polls for the window
-// while the command runs its modal loop, looks at it and answers it. If the window never comes,
-// the poll gives up after a bound and closes whatever box or modal window is open, so a faulty
-// command fails its test instead of hanging it.
+// What the loader's file tests share: the main window with a folder of the test's own, the
+// commands that open a file dialog, the bytes of files, and a limit on how far files may grow.
 #pragma once
 
-#include <QFileDialog>
-#include <QMessageBox>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
 #include <QString>
-#include <QStringList>
-#include <QWidget>
-#include <chrono>
-#include <functional>
+#include <QTemporaryDir>
+#include <csignal>
 #include <memory>
 #include <string>
 
-struct Seen {
-    bool shown = false;
-    QString objectName;
-    QString title;
-    QString text;  // a box's text
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool applicationModal = false;
-    bool mainWindowEnabled = false;  // whether the window behind could still be used
-    // A file dialog's state as it opened.
-    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
-    QStringList nameFilters;
-    QString defaultSuffix;
-    QString typedName;  // the name field
-    QString folder;
+#include "ModalBoxes.h"
+#include "Unit3.h"
+
+// The title of the loader's error boxes in these tests: the program's name.
+inline const QString kErrorTitle = QStringLiteral("loader_file_tests");
+
+// Edition D's main window, shown, and an empty folder; whatever a test left open is answered
+// and closed at its end.
+class FileWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString Path(const char* name) const;
+    std::string Status() const;
+
+    // Opens or saves by the Open or Save button, typing the name (a full path, or a name in the
+    // folder the dialog shows).
+    Watch OpenByButton(const QString& path);
+    Watch SaveByButton(const QString& typed);
+
+    QTemporaryDir folder_;
+    std::unique_ptr<TForm1> form_;
 };
-
-using Watch = std::shared_ptr<Seen>;
-
-inline constexpr std::chrono::milliseconds kAnswerBound{10000};
-
-// Calls answer(window) on the first window that find() returns; the answer must close it.
-Watch AnswerLater(std::function<QWidget*()> find, std::function<void(QWidget*, Seen&)> answer,
-                  std::chrono::milliseconds bound = kAnswerBound);
-
-// Stops every poll still waiting; for a test's tear-down.
-void StopAnswering();
-
-// The modal file dialog with this object name: goes to the folder if one is given, types the
-// name (a full path, or a name in the folder it shows) and confirms it; or cancels it.
-Watch ChooseFileLater(const char* dialogName, const QString& typed, const QString& folder = {});
-Watch CancelFileDialogLater(const char* dialogName);
-
-// The first visible message box (with this title, if one is given): presses the button.
-Watch AnswerBoxLater(QMessageBox::StandardButton button, const QString& title = {});
 
 // The bytes of a file, or of a file to be.
 std::string ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const std::string& bytes);
+
+// Files may grow only so far while it lives: writing beyond fails with EFBIG, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};

@@ -5,10 +5,8 @@ add_executable(loader_file_tests
     AboutBoxTest.cpp
     FileKindsTest.cpp
     ModalTicksTest.cpp
-    ${PROJECT_SOURCE_DIR}/tests/serial/Pty.cpp
 )
-# The pseudo-terminal that stands for the sign while an upload runs behind the About box.
-target_include_directories(loader_file_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/serial)
-target_link_libraries(loader_file_tests PRIVATE loaderui vcl_test_main)
+# The pseudo-terminal stands for the sign while an upload runs behind the About box.
+target_link_libraries(loader_file_tests PRIVATE loaderui vcl_test_main testpty testletters)
 quillon_discover_tests(loader_file_tests TEST_PREFIX "loader." NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
@@ -74,15 +78,16 @@ class MainWindowLayout : public ::testing::TestWithParam<EditionCase> {};
 
 TEST_P(MainWindowLayout, HasEveryControlInItsPlaceWithItsText) {
     TForm1 form(GetParam().edition);
-    EXPECT_EQ(form.windowTitle(), QStringLiteral(" LUMETRA 8x48"));
-    EXPECT_FALSE(form.windowIcon().isNull());
+    const QMainWindow* window = form.Handle();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" LUMETRA 8x48"));
+    EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_EQ(form.Client()->size(), QSize(351, GetParam().clientHeight));
-    EXPECT_EQ(form.pos(), QPoint(444, 231));
+    EXPECT_EQ(window->pos(), QPoint(444, 231));
 
     for (const auto& group : GetParam().controls) {
         for (const Expected& e : group) {
             SCOPED_TRACE(e.name);
-            auto* control = form.findChild<QWidget*>(QString::fromLatin1(e.name));
+            auto* control = window->findChild<QWidget*>(QString::fromLatin1(e.name));
             ASSERT_NE(control, nullptr);
             const QWidget* parent = control->parentWidget();
             EXPECT_EQ(parent == form.Client() ? "" : NameOf(parent), e.parent);
@@ -94,21 +99,21 @@ TEST_P(MainWindowLayout, HasEveryControlInItsPlaceWithItsText) {
             if (e.text == nullptr) {
                 continue;
             }
-            if (auto* button = dynamic_cast<TBitBtn*>(control)) {
+            if (auto* button = dynamic_cast<TBitBtn*>(FindControl(control))) {
                 EXPECT_EQ(button->Hint(), e.text);
-                EXPECT_EQ(button->accessibleName().toStdString(), e.text);
-                EXPECT_TRUE(button->text().isEmpty());
-                EXPECT_EQ(button->iconSize(), QSize(22, 22));
-                EXPECT_FALSE(button->icon().isNull());
-            } else if (auto* label = dynamic_cast<TLabel*>(control)) {
+                EXPECT_EQ(button->Handle()->accessibleName().toStdString(), e.text);
+                EXPECT_TRUE(button->Handle()->text().isEmpty());
+                EXPECT_EQ(button->Handle()->iconSize(), QSize(22, 22));
+                EXPECT_FALSE(button->Handle()->icon().isNull());
+            } else if (auto* label = dynamic_cast<TLabel*>(FindControl(control))) {
                 EXPECT_EQ(label->Caption(), e.text);
-            } else if (auto* edit = dynamic_cast<TEdit*>(control)) {
+            } else if (auto* edit = dynamic_cast<TEdit*>(FindControl(control))) {
                 EXPECT_EQ(edit->Text(), e.text);
             }
         }
     }
     for (const char* name : GetParam().absent) {
-        EXPECT_EQ(form.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_EQ(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
     EXPECT_EQ(form.Memo1->MaxLength(), GetParam().memoLimit);
     EXPECT_EQ(form.StatusBar1->PanelText(), "Без имени");
@@ -152,7 +157,7 @@ TEST(MainWindow, TheClockShowsLocalTimeAndThenTicksEveryTenthOfASecond) {
     TForm1 form(Edition::C);
     ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.Label4->Caption().empty(); }, 5000));
     const QRegularExpression clock(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
-    EXPECT_TRUE(clock.match(form.Label4->text()).hasMatch()) << form.Label4->Caption();
+    EXPECT_TRUE(clock.match(form.Label4->Handle()->text()).hasMatch()) << form.Label4->Caption();
     EXPECT_EQ(form.Timer1->Interval(), 100);
 }
 
@@ -171,12 +176,12 @@ TEST(MainWindow, MenuHasItsCaptionsAndShowsTheCommandShortcuts) {
     };
     for (const MenuCase& item : items) {
         SCOPED_TRACE(item.name);
-        auto* action = form.findChild<QAction*>(QString::fromLatin1(item.name));
+        auto* action = form.Handle()->findChild<QAction*>(QString::fromLatin1(item.name));
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->text().toStdString(), item.caption);
         EXPECT_EQ(action->shortcut().toString().toStdString(), item.shortcutShown);
     }
-    const QList<QAction*> bar = form.menuBar()->actions();
+    const QList<QAction*> bar = form.Handle()->menuBar()->actions();
     ASSERT_EQ(bar.size(), 2);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("&File"));
     EXPECT_EQ(bar[1]->text(), QStringLiteral("&Help"));
@@ -192,11 +197,11 @@ protected:
     void SetUp() override {
         form_ = std::make_unique<TForm1>(Edition::D);
         form_->Memo1->SetText("abc");
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-        form_->Memo1->setFocus();
-        form_->Memo1->selectAll();
+        form_->Handle()->show();
+        QApplication::setActiveWindow(form_->Handle());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Handle()));
+        form_->Memo1->Handle()->setFocus();
+        form_->Memo1->Handle()->selectAll();
         form_->Exit1->OnClick = [this] { ++exits_; };
         form_->About2->OnClick = [this] { ++abouts_; };
     }
@@ -207,30 +212,30 @@ protected:
 };
 
 TEST_F(Shortcuts, CtrlXInTheEditorRunsExitInsteadOfCutting) {
-    QTest::keyClick(form_->Memo1, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(form_->Memo1->Handle(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(exits_, 1);
     EXPECT_EQ(form_->Memo1->Text(), "abc");
 }
 
 TEST_F(Shortcuts, CtrlAInTheEditorOpensAboutInsteadOfSelecting) {
-    form_->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClick(form_->Memo1, Qt::Key_A, Qt::ControlModifier);
+    form_->Memo1->Handle()->moveCursor(QTextCursor::End);
+    QTest::keyClick(form_->Memo1->Handle(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(abouts_, 1);
-    EXPECT_FALSE(form_->Memo1->textCursor().hasSelection());
+    EXPECT_FALSE(form_->Memo1->Handle()->textCursor().hasSelection());
 }
 
 TEST_F(Shortcuts, CtrlHAndCtrlFAreSwallowedByTheMenu) {
-    form_->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClick(form_->Memo1, Qt::Key_H, Qt::ControlModifier);
-    QTest::keyClick(form_->Memo1, Qt::Key_F, Qt::ControlModifier);
+    form_->Memo1->Handle()->moveCursor(QTextCursor::End);
+    QTest::keyClick(form_->Memo1->Handle(), Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(form_->Memo1->Handle(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(form_->Memo1->Text(), "abc");
     EXPECT_EQ(exits_ + abouts_, 0);
 }
 
 TEST_F(Shortcuts, OrdinaryEditingKeysStillReachTheEditor) {
-    form_->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClick(form_->Memo1, Qt::Key_Backspace);
-    QTest::keyClicks(form_->Memo1, "z");
+    form_->Memo1->Handle()->moveCursor(QTextCursor::End);
+    QTest::keyClick(form_->Memo1->Handle(), Qt::Key_Backspace);
+    QTest::keyClicks(form_->Memo1->Handle(), "z");
     EXPECT_EQ(form_->Memo1->Text(), "abz");
 }
 

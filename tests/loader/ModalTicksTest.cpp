@@ -5,13 +5,16 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "FileTestSupport.h"
+#include "ModalBoxes.h"
 #include "Unit3.h"
 
 namespace {
@@ -20,23 +23,6 @@ namespace {
 constexpr int kTickMs = 30;
 // Ticks that must come while the box is open before it is answered.
 constexpr int kTicksBehindTheBox = 5;
-
-QWidget* ShownFileDialog(const char* name) {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    return dialog != nullptr && dialog->isVisible() && dialog->objectName() == QLatin1String(name)
-               ? dialog
-               : nullptr;
-}
-
-QWidget* ShownMessageBox(const QString& title) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isVisible() && qobject_cast<QMessageBox*>(top) != nullptr &&
-            top->windowTitle() == title) {
-            return top;
-        }
-    }
-    return nullptr;
-}
 
 void Press(QWidget* box, QMessageBox::StandardButton button) {
     static_cast<QMessageBox*>(box)->button(button)->click();
@@ -60,7 +46,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         form_ = std::make_unique<TForm1>(Edition::D);
-        form_->show();
+        form_->Handle()->show();
         // The upload timer, counting instead of sending.
         form_->Timer2->OnTimer = [this] { ++ticks_; };
         form_->Timer2->SetInterval(kTickMs);
@@ -105,23 +91,22 @@ TEST_P(TicksBehindAModalBox, KeepComingUntilItIsAnswered) {
     EXPECT_TRUE(form_->Timer2->Enabled());
 }
 
-const QString kErrorTitle = QStringLiteral("loader_file_tests");
 const QString kQuestionTitle = QStringLiteral("Подтвердите сохранение");
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, TicksBehindAModalBox,
     ::testing::Values(ModalCase{"OpenDialog", [](TForm1&, const QTemporaryDir&) {},
-                                [](TForm1& f) { f.BitBtn4->click(); },
+                                [](TForm1& f) { f.BitBtn4->Handle()->click(); },
                                 [] { return ShownFileDialog("OpenDialog1"); },
                                 [](QWidget* d) { static_cast<QFileDialog*>(d)->reject(); }},
                       ModalCase{"SaveDialog", [](TForm1&, const QTemporaryDir&) {},
-                                [](TForm1& f) { f.BitBtn3->click(); },
+                                [](TForm1& f) { f.BitBtn3->Handle()->click(); },
                                 [] { return ShownFileDialog("SaveDialog1"); },
                                 [](QWidget* d) { static_cast<QFileDialog*>(d)->reject(); }},
                       ModalCase{
                           "CutTextQuestion",
                           [](TForm1& f, const QTemporaryDir&) { f.Memo1->SetText("text\r\n"); },
-                          [](TForm1& f) { f.BitBtn5->click(); },
+                          [](TForm1& f) { f.BitBtn5->Handle()->click(); },
                           [] { return ShownMessageBox(kQuestionTitle); },
                           [](QWidget* b) { Press(b, QMessageBox::No); }},
                       ModalCase{"ErrorBox",
@@ -129,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     ChooseFileLater("OpenDialog1",
                                                     d.filePath(QStringLiteral("missing.txt")));
                                 },
-                                [](TForm1& f) { f.BitBtn4->click(); },
+                                [](TForm1& f) { f.BitBtn4->Handle()->click(); },
                                 [] { return ShownMessageBox(kErrorTitle); },
                                 [](QWidget* b) { Press(b, QMessageBox::Ok); }}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Controls.h"
+#include "Arrivals.h"
 #include "ModalBoxes.h"
+#include "PortOverride.h"
 #include "Pty.h"
 #include "Unit3.h"
 
@@ -25,30 +28,14 @@ constexpr int kUploadGiveUpMs = 90'000;
 const std::string kText = "\xCF\xF0\xE8\xE2\xE5\xF2\r\n";
 constexpr int kTextLength = 8;
 
-// The frames as the sign saw them: the arrivals cut at every silence of kFrameGap. A
-// pseudo-terminal hands bytes to its reader from a kernel worker, and when that worker or the
-// reading thread runs late it delivers two frames written a tick apart as one chunk: on a busy
-// machine several times per upload, and the silences seen here then say nothing about when the
-// frames were written. The component keeps a longer silence than kFrameGap between any two
-// frames it writes, so a chunk that is exactly the next expected frames is taken as those
-// frames. When they were sent is checked against the ticks instead: FirstFrameBeforeItsTick.
+// The frames as the sign saw them: the arrivals cut at every silence of kFrameGap. When the
+// pseudo-terminal delivers late, the silences seen here say nothing about when the frames were
+// written, so frames that arrive together are taken apart (FramesAsSent). The component keeps
+// a longer silence than kFrameGap between any two frames it writes; when they were sent is
+// checked against the ticks instead: FirstFrameBeforeItsTick.
 std::vector<std::string> ReceivedFrames(const std::vector<Arrival>& arrivals,
                                         const std::vector<std::string>& expected) {
-    std::vector<std::string> received;
-    for (const std::string& burst : Bursts(arrivals, kFrameGap)) {
-        std::size_t next = received.size();
-        std::string joined;
-        while (next < expected.size() && joined.size() < burst.size()) {
-            joined += expected[next++];
-        }
-        if (next - received.size() > 1 && joined == burst) {
-            received.insert(received.end(), expected.begin() + static_cast<long>(received.size()),
-                            expected.begin() + static_cast<long>(next));
-        } else {
-            received.push_back(burst);
-        }
-    }
-    return received;
+    return FramesAsSent(BytesOf(Bursts(arrivals, kFrameGap)), expected);
 }
 
 // The number (from 1) of the first frame that the sign began to read before the tick that
@@ -94,27 +81,25 @@ protected:
     void StartWindow(Edition edition) {
         form_ = std::make_unique<TForm1>(edition);
         form_->Memo1->SetText(kText);
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        form_->Handle()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Handle()));
     }
 
     bool ButtonsShown() const {
         const TForm1& f = *form_;
-        return IsControlVisible(f.BitBtn2) && IsControlVisible(f.BitBtn3) &&
-               IsControlVisible(f.BitBtn4) && IsControlVisible(f.BitBtn5) &&
-               IsControlVisible(f.BitBtn6);
+        return f.BitBtn2->Visible() && f.BitBtn3->Visible() && f.BitBtn4->Visible() &&
+               f.BitBtn5->Visible() && f.BitBtn6->Visible();
     }
 
     bool ButtonsHidden() const {
         const TForm1& f = *form_;
-        return !IsControlVisible(f.BitBtn2) && !IsControlVisible(f.BitBtn3) &&
-               !IsControlVisible(f.BitBtn4) && !IsControlVisible(f.BitBtn5) &&
-               !IsControlVisible(f.BitBtn6);
+        return !f.BitBtn2->Visible() && !f.BitBtn3->Visible() && !f.BitBtn4->Visible() &&
+               !f.BitBtn5->Visible() && !f.BitBtn6->Visible();
     }
 
     void ExpectIdle() const {
         EXPECT_TRUE(ButtonsShown());
-        EXPECT_TRUE(IsControlVisible(form_->BitBtn1));
+        EXPECT_TRUE(form_->BitBtn1->Visible());
         EXPECT_FALSE(form_->Timer2->Enabled());
         EXPECT_FALSE(form_->VaComm1->Active());
     }
@@ -127,7 +112,7 @@ protected:
         return sign.WaitForBytes(0);
     }
 
-    void PressLoadText() { QTest::mouseClick(form_->BitBtn2, Qt::LeftButton); }
+    void PressLoadText() { QTest::mouseClick(form_->BitBtn2->Handle(), Qt::LeftButton); }
 
     bool WaitForUploadEnd() {
         return QTest::qWaitFor([this] { return !form_->Timer2->Enabled(); }, kUploadGiveUpMs);
@@ -163,7 +148,7 @@ TEST_P(FullUpload, SendsEveryFrameOnItsOwnTickAndGivesTheWindowBack) {
 
     PressLoadText();
     EXPECT_TRUE(ButtonsHidden());
-    EXPECT_TRUE(IsControlVisible(form_->BitBtn1));
+    EXPECT_TRUE(form_->BitBtn1->Visible());
     EXPECT_TRUE(form_->Timer2->Enabled());
     EXPECT_EQ(form_->Timer2->Interval(), 30);
     // Editing the text during the upload changes nothing that is sent.
@@ -213,11 +198,10 @@ class UploadStart : public UploadFixture, public ::testing::Test {
 protected:
     // Presses "Load text", expecting an error box; returns its text.
     std::string PressLoadTextExpectingError() {
-        SeenBox seen;
-        AcknowledgeNextMessageBox(seen);
+        const Watch seen = AnswerBoxLater(QMessageBox::Ok);
         PressLoadText();
-        EXPECT_TRUE(seen.shown);
-        return seen.text.toStdString();
+        EXPECT_TRUE(seen->shown);
+        return seen->text.toStdString();
     }
 
     // Nothing may reach the sign after a failed start.
@@ -248,9 +232,9 @@ TEST_F(UploadStart, AComNumberThatIsNoNumberIsReportedAndTheWindowStaysUsable) {
     form_->Edit1->SetText("1");
     PressLoadText();
     EXPECT_TRUE(form_->VaComm1->Active());
-    const std::vector<std::string> sent = Bursts(WaitForSent(1), kFrameGap);
+    const std::vector<Arrival> sent = Bursts(WaitForSent(1), kFrameGap);
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.front(), "0");
+    EXPECT_EQ(sent.front().bytes, "0");
 }
 
 TEST_F(UploadStart, AMissingDeviceIsReportedWithItsPath) {
@@ -305,23 +289,22 @@ TEST_F(UploadRunning, ADeviceThatFailsEndsTheUploadAtOnceAndIsReported) {
     WaitForSent(20);
 
     // What the window shows while the error is on the screen.
-    SeenBox seen;
     bool idleBehindTheBox = false;
     std::string progressBehindTheBox;
-    AnswerMessageBoxLater(
-        [&](QMessageBox* box) {
-            seen.shown = true;
-            seen.text = box->text();
-            idleBehindTheBox =
-                ButtonsShown() && !form_->Timer2->Enabled() && !form_->VaComm1->Active();
-            progressBehindTheBox = form_->Label5->Caption();
-            box->button(QMessageBox::Ok)->click();
-        },
-        kUploadGiveUpMs);
+    const Watch seen =
+        AnswerLater([] { return ShownMessageBox(); },
+                    [&](QWidget* box, Seen& record) {
+                        record.text = static_cast<QMessageBox*>(box)->text();
+                        idleBehindTheBox = ButtonsShown() && !form_->Timer2->Enabled() &&
+                                           !form_->VaComm1->Active();
+                        progressBehindTheBox = form_->Label5->Caption();
+                        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+                    },
+                    std::chrono::milliseconds{kUploadGiveUpMs});
     pty_.CloseMaster();  // the sign's line hangs up
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, kUploadGiveUpMs));
-    EXPECT_EQ(seen.text.toStdString(),
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen->shown; }, kUploadGiveUpMs));
+    EXPECT_EQ(seen->text.toStdString(),
               "Device failed: " + pty_.SlavePath() + " (Error 5, Input/output error)");
     EXPECT_TRUE(idleBehindTheBox);
     EXPECT_EQ(progressBehindTheBox, " ");

@@ -1,5 +1,5 @@
 // quillon-send as a user runs it: the real program as a child process, the sign a
-// pseudo-terminal whose stream the simulator's splitter and decoder read back.
+// pseudo-terminal whose stream is cut at its silences and read back by the simulator's decoder.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,10 +17,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
-#include "FrameSplitter.h"
+#include "Arrivals.h"
+#include "Letters.h"
 #include "Pty.h"
 #include "UploadDecoder.h"
 #include "VaComm.h"
@@ -188,59 +188,19 @@ protected:
 
 // --- The stream --------------------------------------------------------------------------
 
-struct SignFrame {
-    std::chrono::microseconds start;
-    std::string bytes;
-};
-
-// The frames as the sign's splitter cuts them.
-std::vector<SignFrame> SplitAsTheSign(const std::vector<Arrival>& arrivals) {
-    signsim::FrameSplitter splitter(kFramePause, signsim::kDefaultUploadPause);
-    std::vector<SignFrame> frames;
-    const auto take = [&](const std::vector<signsim::SplitEvent>& events) {
-        for (const signsim::SplitEvent& event : events) {
-            if (const auto* frame = std::get_if<signsim::FrameDone>(&event)) {
-                frames.push_back({frame->sinceUpload, frame->bytes});
-            }
-        }
-    };
-    for (const Arrival& arrival : arrivals) {
-        take(splitter.Arrive(arrival.bytes, std::chrono::duration_cast<std::chrono::microseconds>(
-                                                arrival.at - arrivals.front().at)));
-    }
-    take(splitter.Finish());
-    return frames;
-}
-
-// A pseudo-terminal hands bytes to its reader from a kernel worker, and when that worker runs
-// late it delivers two frames written a tick apart as one chunk. Such a chunk is taken as its
-// frames only if it is exactly the next expected ones and came at least kLateDelivery per
-// extra frame after the frame before it: frames that left the program together, in one tick,
-// come about one tick after it.
-std::vector<std::string> WithLateDeliveriesApart(const std::vector<SignFrame>& frames,
-                                                 const std::vector<std::string>& expected) {
+// The frames as they left the program. A pseudo-terminal may deliver frames written a tick
+// apart as one chunk (FramesAsSent); such a chunk is taken as its frames only if it came at
+// least kLateDelivery per extra frame after the chunk before it: frames that left the program
+// together, in one tick, come about one tick after it.
+std::vector<std::string> SentFrames(const std::vector<Arrival>& arrivals,
+                                    const std::vector<std::string>& expected) {
     constexpr auto kTick = 30ms;
     constexpr auto kLateDelivery = kTick + 10ms;
-    std::vector<std::string> received;
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-        const std::string& burst = frames[f].bytes;
-        std::size_t next = received.size();
-        std::string joined;
-        while (next < expected.size() && joined.size() < burst.size()) {
-            joined += expected[next++];
-        }
-        const std::size_t count = next - received.size();
-        const bool lateDelivery = count > 1 && joined == burst && f > 0 &&
-                                  frames[f].start - frames[f - 1].start >=
-                                      kTick * static_cast<int>(count - 2) + kLateDelivery;
-        if (lateDelivery) {
-            received.insert(received.end(), expected.begin() + static_cast<long>(received.size()),
-                            expected.begin() + static_cast<long>(next));
-        } else {
-            received.push_back(burst);
-        }
-    }
-    return received;
+    const std::vector<Arrival> bursts = Bursts(arrivals, kFramePause);
+    return FramesAsSent(BytesOf(bursts), expected, [&](std::size_t burst, std::size_t frames) {
+        return burst > 0 && bursts[burst].at - bursts[burst - 1].at >=
+                                kTick * static_cast<int>(frames - 2) + kLateDelivery;
+    });
 }
 
 std::vector<std::string> ExpectedFrames(std::vector<std::string> header, const std::string& text) {
@@ -313,8 +273,7 @@ TEST_P(SendUpload, TheSignReceivesTheLoadersStreamByteForByte) {
     const std::vector<std::string> expected = ExpectedFrames(c.header, c.text);
     const std::vector<Arrival> arrivals = sign.WaitForBytes(ByteCount(expected));
     sign.StopReading();
-    const std::vector<std::string> frames =
-        WithLateDeliveriesApart(SplitAsTheSign(arrivals), expected);
+    const std::vector<std::string> frames = SentFrames(arrivals, expected);
     EXPECT_EQ(frames, expected);
 
     const signsim::DecodedUpload decoded = signsim::DecodeUpload(c.edition, frames);
@@ -345,14 +304,6 @@ TEST_P(SendUpload, TheSignReceivesTheLoadersStreamByteForByte) {
     EXPECT_NE(line.find("] " + prefix + "50 %\r"), std::string::npos) << line;
     const std::string last = "\r[" + std::string(40, '#') + "] " + prefix + "100 %\r\n";
     EXPECT_EQ(line.substr(line.size() - last.size()), last);
-}
-
-std::string Letters(std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        text += static_cast<char>('a' + i % 26);
-    }
-    return text;
 }
 
 // clang-format off

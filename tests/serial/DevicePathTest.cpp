@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Pty.h"
+#include "PortOverride.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PathCase{"Com1", 1, nullptr, "/dev/ttyS0"},
                     PathCase{"Com2", 2, nullptr, "/dev/ttyS1"},
                     PathCase{"Com11", 11, nullptr, "/dev/ttyS10"},
-                    PathCase{"Com2ToUsbAdapter", 2, "/dev/ttyUSB0", "/dev/ttyUSB0"},
+                    PathCase{"Com2ToUsbAdapter", 2, "/dev/serial/by-id/usb-quillon-sign", "/dev/serial/by-id/usb-quillon-sign"},
                     PathCase{"Com1ToLink", 1, "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
                              "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
                     PathCase{"Com3ToPseudoTerminal", 3, "/dev/pts/5", "/dev/pts/5"},
@@ -46,10 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PathCase>& row) { return std::string(row.param.name); });
 
 TEST(DevicePathTest, OverrideOfOnePortLeavesTheOthers) {
-    PortOverride com2(2, "/dev/ttyUSB0");
+    PortOverride com2(2, "/dev/serial/by-id/usb-quillon-sign");
     PortOverride com1(1, nullptr);
     EXPECT_EQ(vacomm::DevicePathForPort(1), "/dev/ttyS0");
-    EXPECT_EQ(vacomm::DevicePathForPort(2), "/dev/ttyUSB0");
+    EXPECT_EQ(vacomm::DevicePathForPort(2), "/dev/serial/by-id/usb-quillon-sign");
 }
 
 TEST(DevicePathTest, PortNames) {

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "PortOverride.h"
 
 namespace {
 
@@ -35,9 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PathCase>& row) { return std::string(row.param.name); });
 
 TEST(DevicePathWin32Test, EnvironmentHasNoSay) {
-    ASSERT_EQ(::_putenv_s("QUILLON_COM1", "/dev/ttyUSB0"), 0);
+    const PortOverride com1(1, "/dev/serial/by-id/usb-quillon-sign");
     EXPECT_EQ(vacomm::DevicePathForPort(1), "\\\\.\\COM1");
-    ::_putenv_s("QUILLON_COM1", "");
 }
 
 TEST(DevicePathWin32Test, PortNames) {

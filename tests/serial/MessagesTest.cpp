@@ -30,8 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MessageCase{"NotFoundWindowsPath", [] { return vacomm::NotFoundMessage("\\\\.\\COM3"); },
                     "Specified device not found (\\\\.\\COM3)."},
-        MessageCase{"NotFoundPosixPath", [] { return vacomm::NotFoundMessage("/dev/ttyUSB0"); },
-                    "Specified device not found (/dev/ttyUSB0)."},
+        MessageCase{"NotFoundPosixPath",
+                    [] { return vacomm::NotFoundMessage("/dev/serial/by-id/usb-quillon-sign"); },
+                    "Specified device not found (/dev/serial/by-id/usb-quillon-sign)."},
         MessageCase{"NotFoundPortName", [] { return vacomm::NotFoundMessage("COM0"); },
                     "Specified device not found (COM0)."},
         MessageCase{"CantOpenWindows",
@@ -61,8 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "expired.)"},
         MessageCase{
             "DeviceFailedPosix",
-            [] { return vacomm::DeviceFailedMessage("/dev/ttyUSB0", 5, "Input/output error"); },
-            "Device failed: /dev/ttyUSB0 (Error 5, Input/output error)"},
+            [] {
+                return vacomm::DeviceFailedMessage("/dev/serial/by-id/usb-quillon-sign", 5,
+                                                   "Input/output error");
+            },
+            "Device failed: /dev/serial/by-id/usb-quillon-sign (Error 5, Input/output error)"},
         MessageCase{"NegativeCode", [] { return vacomm::DcbMessage(-1, "?"); },
                     "Error writing dcb (-1), ?"},
         MessageCase{"TextEndingInCrLf",

@@ -250,9 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PosixBackendTest, PortWithoutHardwareIsNotFoundAndNothingStaysOpen) {
     RecordingCalls system;
     system.openError = EIO;  // what /dev/ttyS<n> answers when no port is behind it
-    EXPECT_EQ(ErrorOf([&] { vacomm::OpenSerialDevice("/dev/ttyS1", system); }),
-              "Specified device not found (/dev/ttyS1).");
-    EXPECT_EQ(system.calls, (std::vector<std::string>{"open /dev/ttyS1"}));
+    EXPECT_EQ(ErrorOf([&] { vacomm::OpenSerialDevice("/dev/quillon-port2", system); }),
+              "Specified device not found (/dev/quillon-port2).");
+    EXPECT_EQ(system.calls, (std::vector<std::string>{"open /dev/quillon-port2"}));
 }
 
 namespace {
@@ -272,30 +272,37 @@ class OpenFailureMessageTest : public testing::TestWithParam<OpenErrorCase> {};
 }  // namespace
 
 TEST_P(OpenFailureMessageTest, NamesTheDevice) {
-    EXPECT_EQ(vacomm::OpenFailureMessage("/dev/ttyS1", GetParam().error), GetParam().message);
+    EXPECT_EQ(vacomm::OpenFailureMessage("/dev/quillon-port2", GetParam().error),
+              GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, OpenFailureMessageTest,
     testing::Values(
-        OpenErrorCase{"NoSuchFile", ENOENT, "Specified device not found (/dev/ttyS1)."},
-        OpenErrorCase{"NoSuchFolder", ENOTDIR, "Specified device not found (/dev/ttyS1)."},
-        OpenErrorCase{"NoSuchDeviceOrAddress", ENXIO, "Specified device not found (/dev/ttyS1)."},
-        OpenErrorCase{"NoSuchDevice", ENODEV, "Specified device not found (/dev/ttyS1)."},
-        OpenErrorCase{"PortWithoutHardware", EIO, "Specified device not found (/dev/ttyS1)."},
-        OpenErrorCase{"PermissionDenied", EACCES,
-                      "Can't open specified device /dev/ttyS1 (Error 13, Permission denied)"},
-        OpenErrorCase{"NotPermitted", EPERM,
-                      "Can't open specified device /dev/ttyS1 (Error 1, Operation not permitted)"},
-        OpenErrorCase{"Busy", EBUSY,
-                      "Can't open specified device /dev/ttyS1 (Error 16, Device or resource busy)"},
-        OpenErrorCase{"Folder", EISDIR,
-                      "Can't open specified device /dev/ttyS1 (Error 21, Is a directory)"},
+        OpenErrorCase{"NoSuchFile", ENOENT, "Specified device not found (/dev/quillon-port2)."},
+        OpenErrorCase{"NoSuchFolder", ENOTDIR, "Specified device not found (/dev/quillon-port2)."},
+        OpenErrorCase{"NoSuchDeviceOrAddress", ENXIO,
+                      "Specified device not found (/dev/quillon-port2)."},
+        OpenErrorCase{"NoSuchDevice", ENODEV, "Specified device not found (/dev/quillon-port2)."},
+        OpenErrorCase{"PortWithoutHardware", EIO,
+                      "Specified device not found (/dev/quillon-port2)."},
         OpenErrorCase{
-            "NotATerminal", ENOTTY,
-            "Can't open specified device /dev/ttyS1 (Error 25, Inappropriate ioctl for device)"},
-        OpenErrorCase{"TooManyOpenFiles", EMFILE,
-                      "Can't open specified device /dev/ttyS1 (Error 24, Too many open files)"}),
+            "PermissionDenied", EACCES,
+            "Can't open specified device /dev/quillon-port2 (Error 13, Permission denied)"},
+        OpenErrorCase{
+            "NotPermitted", EPERM,
+            "Can't open specified device /dev/quillon-port2 (Error 1, Operation not permitted)"},
+        OpenErrorCase{
+            "Busy", EBUSY,
+            "Can't open specified device /dev/quillon-port2 (Error 16, Device or resource busy)"},
+        OpenErrorCase{"Folder", EISDIR,
+                      "Can't open specified device /dev/quillon-port2 (Error 21, Is a directory)"},
+        OpenErrorCase{"NotATerminal", ENOTTY,
+                      "Can't open specified device /dev/quillon-port2 (Error 25, Inappropriate "
+                      "ioctl for device)"},
+        OpenErrorCase{
+            "TooManyOpenFiles", EMFILE,
+            "Can't open specified device /dev/quillon-port2 (Error 24, Too many open files)"}),
     [](const testing::TestParamInfo<OpenErrorCase>& row) { return std::string(row.param.name); });
 
 namespace {

@@ -11,10 +11,8 @@
 
 #include "ErrorOf.h"
 #include "FakeSerialDevice.h"
+#include "PortOverride.h"
 #include "VaComm.h"
-#ifndef _WIN32
-#include "Pty.h"
-#endif
 
 using namespace std::chrono_literals;
 using vacomm::WriteResult;

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "PortOverride.h"
 #include "Pty.h"
 
 namespace fs = std::filesystem;

@@ -112,7 +112,7 @@ TEST_F(VaCommTest, FramesQueuedTogetherArriveWholeAndApart) {
     comm.Close();
 
     EXPECT_EQ(Joined(arrivals), all);
-    EXPECT_EQ(Bursts(arrivals, kSilence), frames);
+    EXPECT_EQ(BytesOf(Bursts(arrivals, kSilence)), frames);
 }
 
 TEST_F(VaCommTest, CloseRightAfterTheLastWriteDeliversIt) {

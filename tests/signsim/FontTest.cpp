@@ -87,6 +87,11 @@ std::string Psf2(std::uint32_t height, std::uint32_t width, std::uint32_t flags)
     return data;
 }
 
+// The PSF2 font above with another Unicode table.
+std::string Psf2WithTable(const std::string& table) {
+    return Psf2(8, 6, 1).substr(0, 32 + 2 * 8) + table;
+}
+
 // One 32-bit field of a PSF2 header changed.
 std::string WithField(std::string data, std::size_t at, std::uint32_t value) {
     std::string field;
@@ -177,6 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "font header is inconsistent"},
         BadFontCase{"Psf2NoColumns", WithField(Psf2(8, 6, 1), 28, 0),
                     "font header is inconsistent"},
+        // UTF-8 that is not well-formed: "A" in two bytes, an encoded surrogate, a cut character.
+        BadFontCase{"Psf2TableWithAnOverlongForm", Psf2WithTable("\xC1\x81\xFF\xD0\xB1\xFF"),
+                    "font's Unicode table is malformed"},
+        BadFontCase{"Psf2TableWithASurrogate", Psf2WithTable("A\xFF\xED\xA0\x80\xFF"),
+                    "font's Unicode table is malformed"},
+        BadFontCase{"Psf2TableCutInACharacter", Psf2WithTable("A\xFF\xD0"),
+                    "font's Unicode table is malformed"},
         // The most a font can need: its glyphs, and every character of its Unicode table once
         // (PSF1: 2 bytes each of 65536; PSF2: 4 bytes each of 0x110000) with each glyph's end
         // mark.

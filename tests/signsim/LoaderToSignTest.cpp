@@ -1,8 +1,9 @@
 // End to end: the loader's window uploads its editor's text into the sign simulator's
 // pseudo-terminal, and the simulator must decode exactly that text.
 #include <gtest/gtest.h>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "Arrivals.h"
 #include "InputLine.h"
+#include "PortOverride.h"
 #include "Receiver.h"
 #include "Unit3.h"
 
@@ -37,40 +40,11 @@ std::vector<std::string> ExpectedFrames(const EndToEndCase& c) {
     return frames;
 }
 
-// The frames as the loader sent them. The simulator tells frames apart by the silence between
-// them, and a pseudo-terminal hands bytes to its reader from a kernel worker: when that worker or
-// the reading thread runs late, two frames written a tick apart arrive as one and the simulator
-// reports a merged frame. On a busy machine this happens several times per upload, and the
-// silences seen on this side cannot tell a late delivery from frames sent in one tick (that each
-// frame has a tick of its own is the upload test's concern). So a received frame that is exactly
-// the next two or more expected frames is taken as those frames; anything else stays as it came.
-std::vector<std::string> FramesAsSent(const std::vector<std::string>& received,
-                                      const std::vector<std::string>& expected) {
-    std::vector<std::string> frames;
-    for (const std::string& bytes : received) {
-        std::size_t next = frames.size();
-        std::string joined;
-        while (next < expected.size() && joined.size() < bytes.size()) {
-            joined += expected[next++];
-        }
-        if (next - frames.size() > 1 && joined == bytes) {
-            frames.insert(frames.end(), expected.begin() + static_cast<long>(frames.size()),
-                          expected.begin() + static_cast<long>(next));
-        } else {
-            frames.push_back(bytes);
-        }
-    }
-    return frames;
-}
-
 class LoaderToSign : public ::testing::TestWithParam<EndToEndCase> {
 protected:
     void SetUp() override {
         line_ = signsim::InputLine::CreatePseudoTerminal();
-        if (const char* old = std::getenv("QUILLON_COM1")) {
-            oldCom1_ = old;
-        }
-        ::setenv("QUILLON_COM1", line_->Path().c_str(), 1);
+        com1_.emplace(1, line_->Path());
         // The simulator's own pauses: a tick late by a second would end the upload early.
         receiver_ = std::make_unique<signsim::Receiver>(
             line_->Fd(), GetParam().edition, signsim::kDefaultFramePause,
@@ -94,8 +68,6 @@ protected:
     void TearDown() override {
         receiver_->Stop();
         reader_.join();
-        // Back to where COM1 led before: never to the machine's own port.
-        ::setenv("QUILLON_COM1", oldCom1_.c_str(), 1);
     }
 
     int Uploads() {
@@ -108,8 +80,8 @@ protected:
         return frames_;
     }
 
-    std::string oldCom1_ = "/nonexistent/quillon-test-com1";
     std::unique_ptr<signsim::InputLine> line_;
+    std::optional<PortOverride> com1_;
     std::unique_ptr<signsim::Receiver> receiver_;
     std::thread reader_;
     std::mutex mutex_;
@@ -123,13 +95,17 @@ TEST_P(LoaderToSign, TheSignDecodesExactlyTheEditorsText) {
     if (form.Edit2 != nullptr) {
         form.Edit2->SetText("4");
     }
-    form.show();
+    form.Handle()->show();
 
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(form.BitBtn2->Handle(), Qt::LeftButton);
     ASSERT_TRUE(form.Timer2->Enabled());
     ASSERT_TRUE(QTest::qWaitFor([this] { return Uploads() > 0; }, kGiveUpMs));
     ASSERT_EQ(Uploads(), 1);
 
+    // The simulator reports frames that a late pseudo-terminal delivered together as one merged
+    // frame. The silences seen on this side cannot tell a late delivery from frames sent in one
+    // tick (that each frame has a tick of its own is the upload test's concern): such a frame is
+    // taken apart when it is exactly the next expected frames.
     const signsim::DecodedUpload upload = signsim::DecodeUpload(
         GetParam().edition, FramesAsSent(Frames(), ExpectedFrames(GetParam())));
     EXPECT_EQ(upload.text, kText);

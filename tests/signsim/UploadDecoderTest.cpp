@@ -6,19 +6,11 @@
 #include <vector>
 
 #include "FrameSequence.h"
+#include "Letters.h"
 #include "UploadDecoder.h"
 
 namespace signsim {
 namespace {
-
-// "abc...zabc...": a misplaced or missing character shows.
-std::string Letters(int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        text.push_back(static_cast<char>('a' + i % 26));
-    }
-    return text;
-}
 
 // The bytes 1 to 255 in order, CR LF among them.
 std::string EveryByte() {

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"Ends in a hyphen-", "Ends in a hyphen-"},
                       MessageCase{"Ends in a blank ", "Ends in a blank "},
                       MessageCase{"Cannot open file /tmp/файл", "Cannot open file /tmp/файл."},
+                      // Shown with a replacement character at the end.
+                      MessageCase{"Ends in a stray byte-\x80", "Ends in a stray byte-\x80."},
                       MessageCase{"", ""}));
 
 }  // namespace

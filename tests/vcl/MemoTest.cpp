@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "Forms.h"
 #include "Memo.h"
 
 namespace {
@@ -18,15 +20,16 @@ namespace {
 class MemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window_ = std::make_unique<QWidget>();
+        window_ = std::make_unique<TForm>();
         memo_ = new TMemo(window_.get(), "Memo1", 8, 48, 337, 225);
+        edit_ = memo_->Handle();
         memo_->SetMaxLength(10);
         memo_->SetText("");
     }
 
     void Paste(const QString& text) {
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(memo_, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
     }
 
     // Types characters that have no key on a test keyboard, as an input method or a foreign
@@ -35,50 +38,51 @@ protected:
         for (uint code : text.toUcs4()) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
                             QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1));
-            QApplication::sendEvent(memo_, &press);
+            QApplication::sendEvent(edit_, &press);
         }
     }
 
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<TForm> window_;
     TMemo* memo_ = nullptr;
+    QPlainTextEdit* edit_ = nullptr;  // the editor as Qt holds it
 };
 
 TEST_F(MemoTest, TypingStopsAtTheLimit) {
-    QTest::keyClicks(memo_, "abcdefghijkl");
+    QTest::keyClicks(edit_, "abcdefghijkl");
     EXPECT_EQ(memo_->Text(), "abcdefghij");
 }
 
 TEST_F(MemoTest, ALineBreakCountsTwoBytes) {
-    QTest::keyClicks(memo_, "abcdefgh");
-    QTest::keyClick(memo_, Qt::Key_Return);
+    QTest::keyClicks(edit_, "abcdefgh");
+    QTest::keyClick(edit_, Qt::Key_Return);
     EXPECT_EQ(memo_->Text(), "abcdefgh\r\n");
-    QTest::keyClicks(memo_, "x");
+    QTest::keyClicks(edit_, "x");
     EXPECT_EQ(memo_->Text(), "abcdefgh\r\n");
 }
 
 TEST_F(MemoTest, ALineBreakThatDoesNotFitIsRefusedWhileACharacterStillFits) {
-    QTest::keyClicks(memo_, "abcdefghi");
-    QTest::keyClick(memo_, Qt::Key_Return);
+    QTest::keyClicks(edit_, "abcdefghi");
+    QTest::keyClick(edit_, Qt::Key_Return);
     EXPECT_EQ(memo_->Text(), "abcdefghi");
-    QTest::keyClicks(memo_, "j");
+    QTest::keyClicks(edit_, "j");
     EXPECT_EQ(memo_->Text(), "abcdefghij");
 }
 
 TEST_F(MemoTest, TypingOverASelectionCountsWhatItReplaces) {
-    QTest::keyClicks(memo_, "abcdefghij");
-    QTest::keyClick(memo_, Qt::Key_A, Qt::ControlModifier);  // select all
-    QTest::keyClicks(memo_, "xyz");
+    QTest::keyClicks(edit_, "abcdefghij");
+    QTest::keyClick(edit_, Qt::Key_A, Qt::ControlModifier);  // select all
+    QTest::keyClicks(edit_, "xyz");
     EXPECT_EQ(memo_->Text(), "xyz");
 }
 
 TEST_F(MemoTest, APasteInsertsAsMuchAsFits) {
-    QTest::keyClicks(memo_, "abc");
+    QTest::keyClicks(edit_, "abc");
     Paste(QStringLiteral("12\n3456789"));
     EXPECT_EQ(memo_->Text(), "abc12\r\n345");
 }
 
 TEST_F(MemoTest, APasteStopsBeforeALineBreakThatWouldNotFit) {
-    QTest::keyClicks(memo_, "abcdefgh");
+    QTest::keyClicks(edit_, "abcdefgh");
     Paste(QStringLiteral("x\r\ny"));
     EXPECT_EQ(memo_->Text(), "abcdefghx");
 }
@@ -87,7 +91,7 @@ TEST_F(MemoTest, TextSetByTheProgramIsNotLimited) {
     const std::string longText(600, 'a');
     memo_->SetText(longText + "\r\n");
     EXPECT_EQ(memo_->Text(), longText + "\r\n");
-    QTest::keyClicks(memo_, "b");
+    QTest::keyClicks(edit_, "b");
     EXPECT_EQ(memo_->Text(), longText + "\r\n");
 }
 
@@ -96,7 +100,7 @@ TEST_F(MemoTest, CharactersWithoutAWindows1251ByteEnterAsQuestionMarks) {
     TypeCharacters(QString::fromUtf8("é€Ж😀"));
     Paste(QString::fromUtf8("中😀Я"));
     EXPECT_EQ(memo_->Text(), codepage::FromUtf8("?€Ж???Я"));
-    EXPECT_EQ(memo_->toPlainText(), QString::fromUtf8("?€Ж???Я"));
+    EXPECT_EQ(edit_->toPlainText(), QString::fromUtf8("?€Ж???Я"));
 }
 
 TEST_F(MemoTest, EveryByteValueSurvivesTheEditor) {
@@ -145,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, MemoLines,
 // The length of every block of the editor's document.
 std::vector<int> BlockLengths(const TMemo& memo) {
     std::vector<int> lengths;
-    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = memo.Handle()->document()->begin(); block.isValid();
+         block = block.next()) {
         lengths.push_back(static_cast<int>(block.text().size()));
     }
     return lengths;
@@ -245,11 +250,11 @@ protected:
 
     // Puts the cursor before or after the first place of the text.
     void PlaceCursor(const QString& text, bool after) {
-        memo_->moveCursor(QTextCursor::Start);
-        ASSERT_TRUE(memo_->find(text));
-        QTextCursor cursor = memo_->textCursor();
+        edit_->moveCursor(QTextCursor::Start);
+        ASSERT_TRUE(edit_->find(text));
+        QTextCursor cursor = edit_->textCursor();
         cursor.setPosition(after ? cursor.selectionEnd() : cursor.selectionStart());
-        memo_->setTextCursor(cursor);
+        edit_->setTextCursor(cursor);
     }
 
     const std::string kHead = std::string(4094, 'a');
@@ -259,56 +264,56 @@ protected:
 
 TEST_F(MemoOwnBreaks, DeleteThereDeletesTheNextCharacter) {
     PlaceCursor("<>", true);
-    QTest::keyClick(memo_, Qt::Key_Delete);
+    QTest::keyClick(edit_, Qt::Key_Delete);
     EXPECT_TRUE(memo_->Text() == kHead + "<>]" + kTail);
 }
 
 TEST_F(MemoOwnBreaks, BackspaceThereDeletesThePreviousCharacter) {
     PlaceCursor("[]", false);
-    QTest::keyClick(memo_, Qt::Key_Backspace);
+    QTest::keyClick(edit_, Qt::Key_Backspace);
     EXPECT_TRUE(memo_->Text() == kHead + "<[]" + kTail);
 }
 
 TEST_F(MemoOwnBreaks, ArrowKeysStepOverOneCharacter) {
     PlaceCursor("<>", true);
-    QTest::keyClick(memo_, Qt::Key_Right);
-    QTest::keyClicks(memo_, "|");
+    QTest::keyClick(edit_, Qt::Key_Right);
+    QTest::keyClicks(edit_, "|");
     EXPECT_TRUE(memo_->Text() == kHead + "<>[|]" + kTail);
 
     PlaceCursor("[|", false);
-    QTest::keyClick(memo_, Qt::Key_Left);
-    QTest::keyClicks(memo_, "|");
+    QTest::keyClick(edit_, Qt::Key_Left);
+    QTest::keyClicks(edit_, "|");
     EXPECT_TRUE(memo_->Text() == kHead + "<|>[|]" + kTail);
 }
 
 TEST_F(MemoOwnBreaks, ASelectionAcrossThemCopiesTheTextWithoutABreak) {
     PlaceCursor("<>", false);
-    QTest::keyClick(memo_, Qt::Key_Right);
-    QTest::keyClick(memo_, Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(memo_, Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(memo_, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit_, Qt::Key_Right);
+    QTest::keyClick(edit_, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(edit_, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(edit_, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(">["));
 }
 
 TEST_F(MemoOwnBreaks, ALineBreakTypedInsideTheLineSplitsItThere) {
     PlaceCursor("<>", true);
-    QTest::keyClick(memo_, Qt::Key_Return);
+    QTest::keyClick(edit_, Qt::Key_Return);
     EXPECT_TRUE(memo_->Text() == kHead + "<>\r\n[]" + kTail);
     EXPECT_EQ(memo_->LinesCount(), 2);
 }
 
 TEST_F(MemoOwnBreaks, UndoBringsBackTheText) {
     PlaceCursor("<>", true);
-    QTest::keyClick(memo_, Qt::Key_Delete);
-    QTest::keyClick(memo_, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(edit_, Qt::Key_Delete);
+    QTest::keyClick(edit_, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(memo_->Text() == kLine);
 }
 
 TEST_F(MemoOwnBreaks, JoiningTwoLongLinesKeepsTheBlocksShort) {
     memo_->SetText(std::string(4000, 'a') + "\r\n" + std::string(4000, 'b'));
-    memo_->moveCursor(QTextCursor::Start);
-    memo_->moveCursor(QTextCursor::EndOfBlock);
-    QTest::keyClick(memo_, Qt::Key_Delete);
+    edit_->moveCursor(QTextCursor::Start);
+    edit_->moveCursor(QTextCursor::EndOfBlock);
+    QTest::keyClick(edit_, Qt::Key_Delete);
     EXPECT_TRUE(memo_->Text() == std::string(4000, 'a') + std::string(4000, 'b'));
     EXPECT_LE(LongestBlock(*memo_), 4096);
 }
@@ -324,8 +329,8 @@ TEST_F(MemoOwnBreaks, ALongPasteIsHeldInShortBlocks) {
 TEST_F(MemoOwnBreaks, TheTypingLimitCountsNoBytesForThem) {
     memo_->SetMaxLength(5000);
     memo_->SetText(std::string(4990, 'a'));
-    memo_->moveCursor(QTextCursor::End);
-    QTest::keyClicks(memo_, "0123456789xyz");
+    edit_->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit_, "0123456789xyz");
     EXPECT_TRUE(memo_->Text() == std::string(4990, 'a') + "0123456789");
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -6,6 +7,7 @@
 #include <tuple>
 
 #include "ComCtrls.h"
+#include "Forms.h"
 #include "StdCtrls.h"
 
 namespace {
@@ -13,13 +15,13 @@ namespace {
 class UpDownTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window_ = std::make_unique<QWidget>();
+        window_ = std::make_unique<TForm>();
         edit_ = new TEdit(window_.get(), "Edit2", 149, 288, 25, 21, "1");
         upDown_ = new TUpDown(window_.get(), "UpDown2", 133, 288, 16, 21, edit_, 1, 6, 1);
     }
 
     void Click(const char* arrow, int times) {
-        for (QToolButton* button : upDown_->findChildren<QToolButton*>()) {
+        for (QToolButton* button : upDown_->Handle()->findChildren<QToolButton*>()) {
             if (button->accessibleName() == QLatin1String(arrow)) {
                 for (int i = 0; i < times; ++i) {
                     QTest::mouseClick(button, Qt::LeftButton);
@@ -28,7 +30,7 @@ protected:
         }
     }
 
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<TForm> window_;
     TEdit* edit_ = nullptr;
     TUpDown* upDown_ = nullptr;
 };
@@ -50,15 +52,15 @@ TEST_F(UpDownTest, DoesNotGoBelowItsMinimumNorWrap) {
 }
 
 TEST_F(UpDownTest, ArrowKeysInTheFieldStepToo) {
-    QTest::keyClick(edit_, Qt::Key_Up);
-    QTest::keyClick(edit_, Qt::Key_Up);
-    QTest::keyClick(edit_, Qt::Key_Down);
+    QTest::keyClick(edit_->Handle(), Qt::Key_Up);
+    QTest::keyClick(edit_->Handle(), Qt::Key_Up);
+    QTest::keyClick(edit_->Handle(), Qt::Key_Down);
     EXPECT_EQ(edit_->Text(), "2");
 }
 
 TEST_F(UpDownTest, TypedTextIsNotLimited) {
-    edit_->clear();
-    QTest::keyClicks(edit_, "-2 abc 99");
+    edit_->Handle()->clear();
+    QTest::keyClicks(edit_->Handle(), "-2 abc 99");
     EXPECT_EQ(edit_->Text(), "-2 abc 99");
     EXPECT_EQ(upDown_->Position(), 1);
 }
@@ -92,12 +94,12 @@ TEST_P(UpDownAfterTyping, StepsFromATypedIntegerBroughtIntoItsRange) {
     const auto& [c, way] = GetParam();
     Click("Up", c.stored - 1);
     ASSERT_EQ(upDown_->Position(), c.stored);
-    edit_->clear();
-    QTest::keyClicks(edit_, c.typed);
+    edit_->Handle()->clear();
+    QTest::keyClicks(edit_->Handle(), c.typed);
     ASSERT_EQ(edit_->Text(), c.typed);
 
     if (way == Way::Key) {
-        QTest::keyClick(edit_, c.arrow == Arrow::Up ? Qt::Key_Up : Qt::Key_Down);
+        QTest::keyClick(edit_->Handle(), c.arrow == Arrow::Up ? Qt::Key_Up : Qt::Key_Down);
     } else {
         Click(c.arrow == Arrow::Up ? "Up" : "Down", 1);
     }

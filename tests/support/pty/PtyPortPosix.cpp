@@ -1,3 +1,4 @@
+#include "PortOverride.h"
 #include "Pty.h"
 #include "PtyPort.h"
 

@@ -51,19 +51,3 @@ private:
     std::vector<Arrival> arrivals_;
     std::size_t arrivedBytes_ = 0;
 };
-
-// Sets QUILLON_COM<n> (removes it for nullptr) for the life of the object and restores it
-// after.
-class PortOverride {
-public:
-    PortOverride(int portNum, const char* path);
-    PortOverride(int portNum, const std::string& path) : PortOverride(portNum, path.c_str()) {}
-    ~PortOverride();
-    PortOverride(const PortOverride&) = delete;
-    PortOverride& operator=(const PortOverride&) = delete;
-
-private:
-    std::string name_;
-    bool had_ = false;
-    std::string old_;
-};

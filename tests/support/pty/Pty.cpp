@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -164,26 +163,5 @@ std::vector<Arrival> Pty::WaitForBytes(std::size_t count) {
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
-}
-
-PortOverride::PortOverride(int portNum, const char* path)
-    : name_("QUILLON_COM" + std::to_string(portNum)) {
-    if (const char* old = std::getenv(name_.c_str())) {
-        had_ = true;
-        old_ = old;
-    }
-    if (path != nullptr) {
-        ::setenv(name_.c_str(), path, 1);
-    } else {
-        ::unsetenv(name_.c_str());
-    }
-}
-
-PortOverride::~PortOverride() {
-    if (had_) {
-        ::setenv(name_.c_str(), old_.c_str(), 1);
-    } else {
-        ::unsetenv(name_.c_str());
     }
 }
