@@ -63,7 +63,7 @@ public:
     void StartClose() noexcept;
 
     // StartClose, then waits until the writer thread has closed the device and ended: at most
-    // about kCloseWait. Called by the owner's thread only.
+    // about kCloseWait and the device's kDrainLimit. Called by the owner's thread only.
     void Close() noexcept;
 
     // The device's failure, once the writer has met one: the frame it was handing over and

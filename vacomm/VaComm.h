@@ -70,12 +70,14 @@ public:
     void WriteText(const std::string& frame);
 
     // Ends the use of the port and returns at once. The writer thread goes on handing the
-    // frames still queued to the device for at most about a second, gives the line the last
-    // frame's time and closes the device. Never throws. Does nothing on a closed port.
+    // frames still queued to the device for at most about a second, gives the line the time
+    // to send what it was handed (at most about a second more; what it has not sent then is
+    // dropped), puts the port's line settings back as Open found them, with DTR and RTS left
+    // off, and closes the device. Never throws. Does nothing on a closed port.
     void Close() noexcept;
 
     // Waits until the port closed by Close has finished: its frames handed over or dropped,
-    // the device closed. At most about a second (plus one wait of the device); at once when
+    // the device closed. At most about two seconds (plus one wait of the device); at once when
     // nothing is finishing. After it Failure() is final for that port.
     void WaitClosed() noexcept;
 
