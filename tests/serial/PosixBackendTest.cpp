@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PosixBackendTest, PortWithoutHardwareIsNotFoundAndNothingStaysOpen) {
     RecordingCalls system;
-    system.openError = EIO;  // what /dev/ttyS<n> answers when no port is behind it
+    system.openError = EIO;  // what a serial port's node answers when no port is behind it
     EXPECT_EQ(ErrorOf([&] { vacomm::OpenSerialDevice("/dev/quillon-port2", system); }),
               "Specified device not found (/dev/quillon-port2).");
     EXPECT_EQ(system.calls, (std::vector<std::string>{"open /dev/quillon-port2"}));
