@@ -17,6 +17,7 @@
 #include "ApplicationTexts.h"
 #include "Graphics.h"
 #include "QtText.h"
+#include "WindowFont.h"
 
 TApplication* Application = nullptr;
 
@@ -188,11 +189,9 @@ void TForm::SetPlace(int left, int top, int clientWidth, int clientHeight) {
 }
 
 void TForm::SetFontHeight(int pixels) {
-    // The windows were laid out for "MS Sans Serif" 8 pt. Where it is missing, Liberation Sans
-    // at the same pixel height is about as wide, so texts still fit their places.
+    // A height in pixels, as the forms were designed: 11 is 8 pt at the usual 96 dots per inch.
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies(WindowFontFamilies());
     font.setPixelSize(pixels);
     Handle()->setFont(font);
 }

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdlib>
-#include <string>
 
 #include "Forms.h"
 
@@ -12,9 +10,10 @@ int main(int argc, char** argv) {
     // No test may reach the machine's own serial ports: every port that a test does not point
     // at a pseudo-terminal of its own leads nowhere.
     for (int port = 1; port <= 16; ++port) {
-        const std::string name = "QUILLON_COM" + std::to_string(port);
-        const std::string nowhere = "/nonexistent/quillon-test-com" + std::to_string(port);
-        ::setenv(name.c_str(), nowhere.c_str(), 0);
+        const QByteArray name = "QUILLON_COM" + QByteArray::number(port);
+        if (!qEnvironmentVariableIsSet(name.constData())) {
+            qputenv(name.constData(), "/nonexistent/quillon-test-com" + QByteArray::number(port));
+        }
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
