@@ -2,12 +2,10 @@
 # Builds the serial component and its tests for Windows with mingw-w64 and runs them with ctest
 # under Wine, against pseudo-terminals.
 #
-# Every Wine step runs inside a bubblewrap sandbox whose /dev has no serial device, in a user
-# namespace (no privileges over the machine: exclusive mode on a terminal holds against it),
-# with its own network (loopback only), /tmp and process tree. Wine's prefix is made afresh
-# under build/windows-serial/run; COM1 to COM32 are mapped in its registry to paths in
-# run/ports, where pty_server (a Linux program in the same sandbox) puts the pseudo-terminals it
-# makes for the tests. Before any test runs, each dosdevices/comN link is checked.
+# Wine runs in the sandbox of scripts/lib/wine-sandbox.sh (unprivileged: exclusive mode on a
+# terminal holds against it), with its prefix made afresh under build/windows-serial/run; COM1
+# to COM32 lead to paths in run/ports, where pty_server (a Linux program in the same sandbox)
+# puts the pseudo-terminals it makes for the tests.
 #
 # Arguments go to ctest: scripts/test-windows-serial.sh -R VaCommWin32 runs some tests only.
 set -euo pipefail
@@ -15,63 +13,12 @@ cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build/windows-serial
 run=$out/run
-first_port=1
-last_port=32
 jobs=$(nproc)
+# shellcheck source=lib/wine-sandbox.sh
+. "$root/scripts/lib/wine-sandbox.sh"
 
 in_sandbox() {
-    # A failing set-up step would otherwise end the run without a word.
-    trap 'echo "!!! Wine set-up failed at line $LINENO (status $?); see $run/wineboot.log" >&2' ERR
-    export WINEPREFIX=$run/wine WINEARCH=win64 WINEDEBUG=-all
-    # No Mono and no Gecko: nothing here needs them, and the sandbox could not fetch them.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
-
-    local device
-    for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
-        if [ -e "$device" ]; then
-            echo "The sandbox shows the serial device $device: refusing to run Wine." >&2
-            exit 1
-        fi
-    done
-
-    rm -rf "$run"
-    mkdir -p "$run/ports"
-    wineboot -i >"$run/wineboot.log" 2>&1 </dev/null
-    wineserver -w
-
-    {
-        printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n'
-        local n
-        for ((n = first_port; n <= last_port; n++)); do
-            printf '"COM%d"="%s/ports/COM%d"\n' "$n" "$run" "$n"
-        done
-    } >"$run/ports.reg"
-    wine regedit /S "$run/ports.reg" >>"$run/wineboot.log" 2>&1 </dev/null
-    # The mount manager reads the mapping when the server starts: restart it, detached from our
-    # output (Wine's background processes would keep ctest's pipe open), and stop it at the end.
-    wineserver -k || true
-    wineserver -w
-    wineserver -p >/dev/null 2>&1 </dev/null
-    wine cmd /c exit >/dev/null 2>&1 </dev/null
-    trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-
-    local link expected links=0
-    for ((n = first_port; n <= last_port; n++)); do
-        expected=$run/ports/COM$n
-        link=$(readlink "$WINEPREFIX/dosdevices/com$n" || true)
-        if [ "$link" != "$expected" ]; then
-            echo "dosdevices/com$n leads to '$link', not to $expected: refusing to run." >&2
-            exit 1
-        fi
-    done
-    for link in "$WINEPREFIX"/dosdevices/com*; do
-        [[ $(basename "$link") =~ ^com[0-9]+$ ]] && links=$((links + 1))
-    done
-    if [ "$links" -ne $((last_port - first_port + 1)) ]; then
-        echo "dosdevices has $links COM ports, not only the $last_port mapped: refusing to run." >&2
-        ls -l "$WINEPREFIX/dosdevices" >&2
-        exit 1
-    fi
+    wine_prefix_with_ports "$run"
 
     "$out/linux/tests/support/pty/pty_server" "$run/ports" "$run/pty-server.port" \
         >"$run/pty-server.log" 2>&1 </dev/null &
@@ -83,7 +30,6 @@ in_sandbox() {
     QUILLON_PTY_SERVER=$(cat "$run/pty-server.port")
     export QUILLON_PTY_SERVER
 
-    trap - ERR
     ctest --test-dir "$out/tests" --output-on-failure --no-tests=error -j "$jobs" "$@"
 }
 
@@ -132,8 +78,4 @@ cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SERIAL_ONLY=ON >/d
 cmake --build "$out/linux" -j "$jobs" --target pty_server
 
 echo "=== serial tests under Wine ==="
-# A private /tmp; the checkout is bound back in, in case it lies under /tmp itself.
-exec bwrap --dev-bind / / --dev /dev --tmpfs /tmp --bind "$root" "$root" \
-    --unshare-user --uid 65534 --gid 65534 --unshare-pid --unshare-net --unshare-ipc \
-    --die-with-parent --chdir "$root" \
-    "$root/scripts/test-windows-serial.sh" --in-sandbox "$@"
+wine_sandbox "$root" "$root/scripts/test-windows-serial.sh" --in-sandbox "$@"
