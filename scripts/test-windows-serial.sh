@@ -47,29 +47,15 @@ packages=(
 )
 "$root/scripts/install-deps.sh" "${packages[@]}"
 
-toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake")
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# shellcheck source=lib/windows-build.sh
+. "$root/scripts/lib/windows-build.sh"
 # Static: the test programs need no DLL of the compiler's beside them.
 static=(-DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++")
-
-# GoogleTest for Windows, from Debian's sources; made again when Debian's version changes.
-gtest=$out/googletest
-gtest_version=$(dpkg-query -W -f='${Version}' googletest)
-if [ "$(cat "$gtest/version" 2>/dev/null)" != "$gtest_version" ]; then
-    echo "=== GoogleTest $gtest_version for Windows ==="
-    rm -rf "$gtest"
-    cmake -S /usr/src/googletest -B "$gtest/build" "${toolchain[@]}" "${launcher[@]}" \
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest/install" \
-        >/dev/null
-    cmake --build "$gtest/build" -j "$jobs"
-    cmake --install "$gtest/build" >/dev/null
-    echo "$gtest_version" >"$gtest/version"
-fi
+windows_googletest "$out/googletest"
 
 echo "=== serial tests for Windows ==="
-cmake -S . -B "$out/tests" "${toolchain[@]}" "${static[@]}" -DCMAKE_BUILD_TYPE=Debug \
-    -DQUILLON_SERIAL_ONLY=ON -DCMAKE_PREFIX_PATH="$gtest/install" \
+cmake -S . -B "$out/tests" "${windows_toolchain[@]}" "${windows_launcher[@]}" "${static[@]}" \
+    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SERIAL_ONLY=ON -DCMAKE_PREFIX_PATH="$windows_gtest" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" >/dev/null
 cmake --build "$out/tests" -j "$jobs" --target serial_tests
 
