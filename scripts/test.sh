@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a plain build, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the serial tests under ThreadSanitizer, the fuzz targets (clang)
-# over their seed corpora and the serial tests built for Windows, under Wine; then the package
-# test.
+# over their seed corpora, the serial tests built for Windows under Wine, the Windows programs
+# and their tests under Wine when the Qt for Windows is built; then the package test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -77,23 +77,30 @@ run_suite asan-ubsan "" -DQUILLON_SANITIZE=address,undefined
 run_suite tsan "-L serial" -DQUILLON_SANITIZE=thread -DQUILLON_SERIAL_ONLY=ON
 run_suite fuzz "" -DCMAKE_CXX_COMPILER=clang++ -DQUILLON_FUZZ=ON
 
-# Its tests are listed inside its sandbox only, where Wine may run: ctest there refuses a build
-# that lists none.
-echo "=== windows-serial ==="
-if scripts/test-windows-serial.sh; then
-    results+=("windows-serial: passed")
-else
-    status=1
-    results+=("windows-serial: FAILED")
-fi
+run_script() {  # name, script
+    echo "=== $1 ==="
+    if "$2"; then
+        results+=("$1: passed")
+    else
+        status=1
+        results+=("$1: FAILED")
+    fi
+}
 
-echo "=== package ==="
-if scripts/test-package.sh; then
-    results+=("package: passed")
+# Their tests are listed inside the sandbox only, where Wine may run: ctest there refuses a
+# build that lists none.
+run_script windows-serial scripts/test-windows-serial.sh
+# The Windows programs and their tests need the Qt for Windows of build-qt-windows.sh, which
+# takes about 40 minutes to build the first time: they run when it is there, and the results
+# say plainly when not.
+qt_windows=$(scripts/build-qt-windows.sh --print-path)
+if [ -f "$qt_windows/.complete" ]; then
+    run_script windows scripts/test-windows.sh
 else
-    status=1
-    results+=("package: FAILED")
+    echo "=== windows === skipped: no Qt for Windows in $qt_windows"
+    results+=("windows: SKIPPED: no Qt for Windows in $qt_windows; scripts/build-qt-windows.sh builds it (about 40 minutes), then this suite runs")
 fi
+run_script package scripts/test-package.sh
 
 echo "=== results ==="
 printf '%s\n' "${results[@]}"

@@ -140,7 +140,7 @@ std::wstring NewFileBeside(const std::wstring& path, int attempt) {
 
 // Writes a new file beside the old one (or where none was) and moves it into its place.
 void SaveByReplacing(const std::string& fileName, const std::wstring& path,
-                     const std::string& bytes) {
+                     const std::string& bytes, bool replacing) {
     std::wstring temporary;
     HANDLE created = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
@@ -163,8 +163,12 @@ void SaveByReplacing(const std::string& fileName, const std::wstring& path,
         ::DeleteFileW(temporary.c_str());
         throw EWriteError("Stream write error");
     }
-    if (!::MoveFileExW(temporary.c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // An old file passes its attributes and permissions on to the new one.
+    const bool moved =
+        replacing ? ::ReplaceFileW(path.c_str(), temporary.c_str(), nullptr,
+                                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                  : ::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    if (!moved) {
         ::DeleteFileW(temporary.c_str());
         throw EFCreateError("Cannot create file " + fileName);
     }
@@ -216,7 +220,7 @@ void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) {
-            SaveByReplacing(fileName, path, bytes);
+            SaveByReplacing(fileName, path, bytes, false);
             return;
         }
         throw EFCreateError("Cannot create file " + fileName);
@@ -237,6 +241,6 @@ void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
         }
     }
     if (replace) {
-        SaveByReplacing(fileName, path, bytes);
+        SaveByReplacing(fileName, path, bytes, true);
     }
 }
