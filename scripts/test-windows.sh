@@ -447,6 +447,7 @@ test_digitsplit() {
         "'Edit1' is not a valid integer value."
 
     check_split 321 321
+    # shellcheck disable=SC2016 # hexadecimal 213 as typed, not a variable
     check_split '$D5' 213
     screenshot "$shots/digitsplit-split.png" "$x" "$y" "$width" "$height"
     stop_program
