@@ -20,7 +20,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitle,
                                            TitleCase{"C:/Tools/LOADER.EXE", "Loader"},
                                            TitleCase{"./Quillon.Loader.bin", "Quillon"},
                                            TitleCase{"digitsplit", "digitsplit"},
-                                           TitleCase{"/opt/DigitSplit", "Digitsplit"}));
+                                           TitleCase{"/opt/DigitSplit", "Digitsplit"},
+                                           TitleCase{"Z:\\work\\dist\\quillon-d.exe", "quillon-d"},
+                                           TitleCase{"C:\\Tools v1.2\\Quillon-C.exe",
+                                                     "Quillon-c"}));
 
 struct MessageCase {
     const char* message;

@@ -1,0 +1,497 @@
+#!/usr/bin/env bash
+# Runs quillon-s.exe, quillon-d.exe, quillon-c.exe and digitsplit.exe under Wine in real windows
+# on a private Xvfb display and checks them from outside, as a user would: the window's title
+# and size, "Load text" pressed by its place in the window sending exactly the editor's frame
+# stream to a pseudo-terminal behind COM1 (twice), the error box of a COM number with no port,
+# and digitsplit's split of a typed number. Screenshots go to build/windows/screenshots.
+#
+# Builds what it needs first: dist/windows by build-windows.sh (QUILLON_QT_WINDOWS names the Qt
+# for Windows, else the cache of build-qt-windows.sh is used or built), and signsim, the virtual
+# sign, for this machine. Wine runs in the sandbox of lib/wine-sandbox.sh with COM1 to COM32
+# mapped to build/windows/run/ports; COM1 leads to signsim's pseudo-terminal before a loader
+# starts. Prints a PASS or FAIL line per check and exits with 1 when any check failed.
+#
+# Arguments name the programs to test (quillon-d quillon-s quillon-c digitsplit, the default).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/build/windows
+run=$out/run
+shots=$out/screenshots
+dist=$root/dist/windows
+signsim=$out/linux/signsim/signsim
+glyphs=$root/scripts/lib/label-glyphs.py
+# shellcheck source=lib/wine-sandbox.sh
+. "$root/scripts/lib/wine-sandbox.sh"
+
+# Every wait is bounded; Wine's first start in a fresh prefix is slow on a busy machine.
+start_timeout=120
+event_timeout=60
+
+failures=0
+
+pass() { echo "PASS  $*"; }
+fail() {
+    echo "FAIL  $*"
+    failures=$((failures + 1))
+}
+# Passes when the actual value equals the expected one.
+check_equal() {  # what, actual, expected
+    if [ "$2" = "$3" ]; then
+        pass "$1: '$2'"
+    else
+        fail "$1: '$2', expected '$3'"
+    fi
+}
+
+# Runs the command every 0.1 s until it succeeds or the seconds are over.
+wait_for() {  # seconds, command...
+    local tries=$(($1 * 10))
+    shift
+    while ! "$@" 2>/dev/null; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# --- X side -----------------------------------------------------------------------------------
+
+start_display() {
+    # The sandbox's /tmp is its own, so any display number is free.
+    mkdir -p "$out"
+    Xvfb :77 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+    export DISPLAY=:77
+    if ! wait_for 30 xdpyinfo >/dev/null; then
+        echo "Xvfb did not start; see $out/xvfb.log" >&2
+        exit 1
+    fi
+}
+
+# The id of the visible window whose whole title matches the pattern, if exactly one has it.
+window_titled() {  # extended regular expression
+    local ids
+    ids=$(xdotool search --onlyvisible --name "^($1)\$" 2>/dev/null) || return 1
+    [ "$(wc -l <<<"$ids")" -eq 1 ] && echo "$ids"
+}
+
+# A visible window of the program other than the given one (a message box or dialog).
+other_window() {  # program window class, window id not meant
+    local id
+    for id in $(xdotool search --onlyvisible --class "$1" 2>/dev/null); do
+        [ "$id" != "$2" ] && echo "$id" && return 0
+    done
+    return 1
+}
+
+window_gone() {  # window id
+    ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
+}
+
+# Sets x y width height: the window's client area on the screen. Under Wine the X window is
+# the Windows client area; the frame would be the window manager's, and none runs here.
+client_geometry() {  # window id
+    local info
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    width=$(sed -n 's/.*Width: *//p' <<<"$info")
+    height=$(sed -n 's/.*Height: *//p' <<<"$info")
+}
+
+click_at() {  # screen x, screen y
+    xdotool mousemove "$1" "$2" click 1
+}
+
+# Saves the area of the screen, which is what the user sees there.
+screenshot() {  # file, x, y, width, height
+    import -window root -crop "$4x$5+$2+$3" +repage "$1"
+}
+
+# How much ink (dark pixels) an area holds: a label that shows text has some.
+has_ink() {  # x, y, width, height
+    local dark
+    import -window root "$run/screen.png"
+    dark=$(convert "$run/screen.png" -crop "$3x$4+$1+$2" +repage -colorspace gray \
+        -threshold 50% -negate -format '%[fx:mean*w*h]' info:)
+    [ "${dark%.*}" -gt 0 ]
+}
+
+# Pastes the text with Ctrl+V through the X clipboard, which Wine hands to the program.
+paste_text() {  # text
+    printf '%s' "$1" | xclip -selection clipboard -i
+    xdotool key ctrl+v
+}
+
+# The text of the message box under the pointer's focus, as Qt's message box copies it with
+# Ctrl+C (title, text and buttons between dashed lines); Wine hands the clipboard to X.
+copy_message_box() {
+    xclip -selection clipboard -i </dev/null
+    xdotool key ctrl+c
+    wait_for 10 clipboard_has_text && xclip -o -selection clipboard | tr -d '\r'
+}
+clipboard_has_text() {
+    [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]
+}
+# The n-th part between the dashed lines of a copied message box: 1 the title, 2 the text.
+message_box_part() {  # copied text, n
+    awk -v n="$2" '/^-+$/ { part++; next } part == n' <<<"$1"
+}
+
+# Checks a message box of the program: its title, its text (read by Ctrl+C), then closes it
+# with Enter and checks that it went away while the main window stayed.
+check_message_box() {  # name, program window class, main window id, title, text
+    # The box's own geometry must not replace the window's, which the caller goes on using.
+    local name=$1 class=$2 main=$3 box copied x y width height
+    if ! box=$(wait_for_output "$event_timeout" other_window "$class" "$main"); then
+        fail "$name: no message box within $event_timeout s"
+        return
+    fi
+    client_geometry "$box"
+    screenshot "$shots/$name-box.png" "$x" "$y" "$width" "$height"
+    copied=$(copy_message_box) || true
+    check_equal "$name: message box title" "$(message_box_part "$copied" 1)" "$4"
+    check_equal "$name: message box text" "$(message_box_part "$copied" 2)" "$5"
+    xdotool key Return
+    if wait_for "$event_timeout" window_gone "$box" && ! window_gone "$main"; then
+        pass "$name: Enter closes the box, the window stays"
+    else
+        fail "$name: the box did not close, or the window went with it"
+    fi
+}
+
+# Like wait_for, and prints the command's output once it succeeds.
+wait_for_output() {  # seconds, command...
+    local tries=$(($1 * 10)) result
+    shift
+    until result=$("$@" 2>/dev/null); do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+    echo "$result"
+}
+
+# Starts the Windows program from dist/windows; sets program_pid.
+start_program() {  # exe name
+    (cd "$dist" && exec wine "./$1" >"$run/${1%.exe}.log" 2>&1 </dev/null) &
+    program_pid=$!
+}
+
+stop_program() {
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+}
+
+# --- the frame stream -------------------------------------------------------------------------
+
+# The bytes as lower-case hex, two digits each, one line.
+hex_of() {
+    od -An -v -tx1 | tr -d ' \n'
+}
+
+# The frames an upload of the text must bring, one per line in hex, written out from the frame
+# layout: edition S first count (up to 255), second count, speed; D and C "0", hundreds, tens,
+# units; then 509 frames of one character each, the text padded with blanks.
+expected_frames() {  # edition, speed, file with the text's bytes
+    local edition=$1 speed=$2 length i text
+    length=$(stat -c %s "$3")
+    if [ "$edition" = S ]; then
+        printf '%d' $((length > 255 ? 255 : length)) | hex_of && echo
+        printf '%d' $((length > 255 ? length - 255 : 0)) | hex_of && echo
+        printf '%d' "$speed" | hex_of && echo
+    else
+        printf 0 | hex_of && echo
+        printf '%d' $((length / 100)) | hex_of && echo
+        printf '%d' $((length % 100 / 10)) | hex_of && echo
+        printf '%d' $((length % 10)) | hex_of && echo
+    fi
+    text=$(hex_of <"$3")
+    for ((i = 0; i < 509; i++)); do
+        if ((i < length)); then echo "${text:i*2:2}"; else echo 20; fi
+    done
+}
+
+# The frames signsim received in the upload, one per line in hex: the frame lines since the
+# previous upload line.
+received_frames() {  # jsonl file, upload number
+    jq -r --argjson n "$2" 'select(.frame or .upload) | [.frame, .hex, .upload] | @tsv' "$1" |
+        awk -F'\t' -v n="$2" '$3 != "" { done++; next } done == n - 1 { print $2 }'
+}
+
+upload_count() {  # jsonl file
+    jq -s '[.[] | select(.upload)] | length' "$1" 2>/dev/null || echo 0
+}
+has_uploads() {  # jsonl file, count
+    [ "$(upload_count "$1")" -ge "$2" ]
+}
+
+# Compares the upload's frames with the expected stream, frame by frame, and signsim's
+# decode of it (announced length, text, no anomaly).
+check_upload() {  # name, jsonl, upload number, edition, speed, text file
+    local name=$1 jsonl=$2 n=$3 expected received decoded
+    if ! wait_for "$event_timeout" has_uploads "$jsonl" "$n"; then
+        fail "$name: upload $n did not reach the sign within $event_timeout s"
+        return
+    fi
+    expected=$(expected_frames "$4" "$5" "$6")
+    received=$(received_frames "$jsonl" "$n")
+    if [ "$received" = "$expected" ]; then
+        pass "$name: upload $n: all $(wc -l <<<"$received") frames byte-exact, each separate, in order"
+    else
+        fail "$name: upload $n differs from the expected frames (received < > expected):"
+        diff <(nl <<<"$received") <(nl <<<"$expected") | head -10 || true
+    fi
+    decoded=$(jq -c --argjson n "$n" 'select(.upload == $n) | [.frames, .anomalies]' "$jsonl")
+    check_equal "$name: upload $n as signsim decodes it [frames, anomalies]" "$decoded" \
+        "[$(wc -l <<<"$expected"),[]]"
+}
+
+# --- the loaders ------------------------------------------------------------------------------
+
+# Designed client height (menu bar not counted), the size of the window's client area under
+# the menu: the status bar's top plus its 25 pixels.
+declare -A designed_height=([S]=334 [D]=334 [C]=304)
+client_width=351
+# Places in the client area under the menu bar, from the layout tables: centres of "Load
+# text" (BitBtn2 at 80,8 25x25 in Panel1 at 0,0), of the editor (Memo1 at 8,48 337x225) and of
+# the COM edit field (Edit1), and the clock's frame (Panel2 at 240,8 57x25).
+load_text=(92 20)
+memo=(176 160)
+declare -A com_edit=([S]="73 298" [D]="73 298" [C]="231 19")
+clock=(240 8 57 25)
+
+# The sample text the editor starts with, and what the test types after it.
+sample_text=$'LUMETRA 8x48: бегущая строка\r\n'
+# Cyrillic goes in through the clipboard: xdotool types a character that has no key on the
+# keyboard by remapping a spare key, which Wine does not see again for the next one (every
+# such letter arrives as the first).
+typed_ascii='Wine typed: '
+pasted_text='Привет!'
+unmapped_com=33
+
+# Waits for the clock to show its first time (a second after start): the window is up and its
+# message loop runs, so clicks from now on reach it.
+wait_for_clock() {
+    wait_for "$event_timeout" has_ink $((x + clock[0] + 2)) $((top + clock[1] + 2)) \
+        $((clock[2] - 4)) $((clock[3] - 4))
+}
+
+# The text as the sign must receive it: Windows-1251 bytes.
+text_file() {  # file, text
+    printf '%s' "$2" | iconv -f UTF-8 -t CP1251 >"$1"
+}
+
+test_loader() {  # edition
+    local edition=$1 e jsonl sign_pid main menu
+    e=$(tr '[:upper:]' '[:lower:]' <<<"$edition")
+    local name=quillon-$e
+    jsonl=$run/signsim-$e.jsonl
+
+    # The virtual sign first, and COM1 to its pseudo-terminal before the loader starts.
+    rm -f "$run/ports/COM1" "$run/signsim-$e.path"
+    "$signsim" --jsonl --edition "$edition" --path-file "$run/signsim-$e.path" \
+        >"$jsonl" 2>"$run/signsim-$e.log" &
+    sign_pid=$!
+    if ! wait_for 30 test -s "$run/signsim-$e.path"; then
+        fail "$name: signsim made no pseudo-terminal; see $run/signsim-$e.log"
+        kill "$sign_pid" || true
+        return
+    fi
+    ln -s "$(head -n 1 "$run/signsim-$e.path")" "$run/ports/COM1"
+    if [[ $(readlink "$run/ports/COM1") != /dev/pts/* ]]; then
+        fail "$name: ports/COM1 leads to '$(readlink "$run/ports/COM1")', not to a pseudo-terminal"
+        kill "$sign_pid" || true
+        return
+    fi
+
+    start_program "$name.exe"
+    if ! main=$(wait_for_output "$start_timeout" window_titled " LUMETRA 8x48"); then
+        fail "$name: no window titled ' LUMETRA 8x48' within $start_timeout s"
+        stop_program
+        kill "$sign_pid" || true
+        return
+    fi
+    pass "$name: window titled ' LUMETRA 8x48'"
+    client_geometry "$main"
+    # The menu bar is Qt's own, inside the client area; the designed client area lies under it.
+    menu=$((height - designed_height[$edition]))
+    top=$((y + menu))
+    if [ "$width" -eq "$client_width" ] && [ "$menu" -ge 15 ] && [ "$menu" -le 30 ]; then
+        pass "$name: client area ${width}x$height at $x,$y: ${client_width}x${designed_height[$edition]} under a menu bar of $menu"
+    else
+        fail "$name: client area ${width}x$height, expected ${client_width}x${designed_height[$edition]} under a menu bar of 15 to 30"
+    fi
+    if ! wait_for_clock; then
+        fail "$name: the clock shows no time within $event_timeout s"
+    fi
+    screenshot "$shots/$name.png" "$x" "$y" "$width" "$height"
+
+    # Upload 1: the editor's text as the program starts.
+    text_file "$run/text-$e-1" "$sample_text"
+    click_at $((x + load_text[0])) $((top + load_text[1]))
+    check_upload "$name" "$jsonl" 1 "$edition" 1 "$run/text-$e-1"
+
+    # Upload 2: a line typed at the end of the text.
+    click_at $((x + memo[0])) $((top + memo[1]))
+    xdotool key ctrl+End
+    xdotool type --delay 20 "$typed_ascii"
+    paste_text "$pasted_text"
+    text_file "$run/text-$e-2" "$sample_text$typed_ascii$pasted_text"
+    screenshot "$shots/$name-typed.png" "$x" "$y" "$width" "$height"
+    click_at $((x + load_text[0])) $((top + load_text[1]))
+    check_upload "$name" "$jsonl" 2 "$edition" 1 "$run/text-$e-2"
+
+    # A COM number with no port: the error box. The field is emptied key by key, since Ctrl+A
+    # belongs to the menu (About).
+    read -r -a place <<<"${com_edit[$edition]}"
+    click_at $((x + place[0])) $((top + place[1]))
+    xdotool key End BackSpace BackSpace BackSpace BackSpace
+    xdotool type "$unmapped_com"
+    click_at $((x + load_text[0])) $((top + load_text[1]))
+    check_message_box "$name" "$name.exe" "$main" "$name" \
+        "Specified device not found (\\\\.\\COM$unmapped_com)."
+    # The window still answers: Ctrl+A opens the About box.
+    xdotool key ctrl+a
+    local about
+    if about=$(wait_for_output "$event_timeout" window_titled About); then
+        pass "$name: the window answers after the error (About opens)"
+        xdotool key Return
+        wait_for "$event_timeout" window_gone "$about" || fail "$name: the About box stays open"
+    else
+        fail "$name: no About box after the error"
+    fi
+    if [ "$(upload_count "$jsonl")" -eq 2 ]; then
+        pass "$name: nothing more reached the sign"
+    else
+        fail "$name: $(upload_count "$jsonl") uploads reached the sign, expected 2"
+    fi
+
+    stop_program
+    kill "$sign_pid" || true
+    wait "$sign_pid" || true
+}
+
+# --- digitsplit -------------------------------------------------------------------------------
+
+# From its table: client area (outer 696x480 less the frame the program assumes), Edit1 and
+# Button1 centres, and the labels' places (Label1 to Label3 at x 224).
+digitsplit_client=(688 446)
+digitsplit_edit=(104 162)
+digitsplit_button=(108 212)
+label_tops=(152 192 240)
+
+label_crop() {  # screenshot, label index 0..2, file
+    convert "$1" -crop "89x20+$((x + 224))+$((y + label_tops[$2]))" +repage -colorspace gray \
+        "$3"
+}
+
+labels_changed() {  # screenshot before
+    local now=$run/digitsplit-now.png
+    import -window root "$now"
+    ! cmp -s <(label_crop "$1" 0 pgm:- && label_crop "$1" 2 pgm:-) \
+        <(label_crop "$now" 0 pgm:- && label_crop "$now" 2 pgm:-)
+}
+
+# Types the number, presses Button1 and reads the three labels as one of the digits 1, 2 and 3
+# whose glyphs the labels showed at start ("Label1" to "Label3").
+check_split() {  # typed, expected digits (three)
+    local before=$run/digitsplit-before.png read_digits="" i digit
+    import -window root "$before"
+    click_at $((x + digitsplit_edit[0])) $((y + digitsplit_edit[1]))
+    xdotool key ctrl+a
+    xdotool type -- "$1"
+    click_at $((x + digitsplit_button[0])) $((y + digitsplit_button[1]))
+    if ! wait_for "$event_timeout" labels_changed "$before"; then
+        fail "digitsplit: the labels did not change after '$1'"
+        return
+    fi
+    import -window root "$run/digitsplit-after.png"
+    for i in 0 1 2; do
+        label_crop "$run/digitsplit-after.png" "$i" "$run/glyphs/label$i.pgm"
+        digit=$(python3 "$glyphs" read "$run/glyphs/label$i.pgm" 1 2 3) || digit="($digit)"
+        read_digits+=$digit
+    done
+    check_equal "digitsplit: '$1' split into Label1 to Label3" "$read_digits" "$2"
+}
+
+test_digitsplit() {
+    local main i
+    start_program digitsplit.exe
+    if ! main=$(wait_for_output "$start_timeout" window_titled Form1); then
+        fail "digitsplit: no window titled 'Form1' within $start_timeout s"
+        stop_program
+        return
+    fi
+    pass "digitsplit: window titled 'Form1'"
+    client_geometry "$main"
+    check_equal "digitsplit: client area" "${width}x$height" \
+        "${digitsplit_client[0]}x${digitsplit_client[1]}"
+    if ! wait_for "$event_timeout" has_ink $((x + 224)) $((y + label_tops[2])) 89 20; then
+        fail "digitsplit: Label3 shows nothing within $event_timeout s"
+    fi
+    screenshot "$shots/digitsplit.png" "$x" "$y" "$width" "$height"
+
+    # The digits' glyphs as the labels draw them: the last of "Label1", "Label2", "Label3".
+    mkdir -p "$run/glyphs"
+    import -window root "$run/digitsplit-start.png"
+    for i in 0 1 2; do
+        label_crop "$run/digitsplit-start.png" "$i" "$run/glyphs/start$i.pgm"
+        python3 "$glyphs" reference "$run/glyphs/start$i.pgm" $((i + 1)) >/dev/null ||
+            fail "digitsplit: no glyph in Label$((i + 1)) at start"
+    done
+
+    # The field's first text is no number: the error box, and the labels stay.
+    click_at $((x + digitsplit_button[0])) $((y + digitsplit_button[1]))
+    check_message_box digitsplit digitsplit.exe "$main" digitsplit \
+        "'Edit1' is not a valid integer value."
+
+    check_split 321 321
+    # shellcheck disable=SC2016 # hexadecimal 213 as typed, not a variable
+    check_split '$D5' 213
+    screenshot "$shots/digitsplit-split.png" "$x" "$y" "$width" "$height"
+    stop_program
+}
+
+# --- the run ----------------------------------------------------------------------------------
+
+in_sandbox() {
+    # The display first: Wine's desktop process, started with the prefix, keeps the display it
+    # found then, and without one no window of any program can be made.
+    start_display
+    wine_prefix_with_ports "$run"
+    rm -rf "$shots"
+    mkdir -p "$shots"
+    local program programs=("$@")
+    [ ${#programs[@]} -gt 0 ] || programs=(quillon-d quillon-s quillon-c digitsplit)
+    for program in "${programs[@]}"; do
+        case $program in
+            quillon-[sdc]) test_loader "$(tr '[:lower:]' '[:upper:]' <<<"${program#quillon-}")" ;;
+            digitsplit) test_digitsplit ;;
+            *) fail "no program called '$program'" ;;
+        esac
+    done
+    echo "Screenshots: $shots"
+    if [ "$failures" -gt 0 ]; then
+        echo "=== $failures check(s) FAILED ==="
+        exit 1
+    fi
+    echo "=== all checks passed ==="
+}
+
+if [ "${1:-}" = --in-sandbox ]; then
+    shift
+    in_sandbox "$@"
+    exit
+fi
+
+"$root/scripts/install-deps.sh" cmake make ccache g++ qt6-base-dev zlib1g-dev \
+    console-setup-linux wine wine64 bubblewrap xvfb x11-utils xdotool xclip imagemagick jq \
+    python3-minimal
+"$root/scripts/build-windows.sh"
+echo "=== signsim for this machine ==="
+cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
+cmake --build "$out/linux" -j "$(nproc)" --target signsim
+
+echo "=== the programs under Wine ==="
+wine_sandbox "$root" "$root/scripts/test-windows.sh" --in-sandbox "$@"
