@@ -455,11 +455,21 @@ test_digitsplit() {
 
 # --- the run ----------------------------------------------------------------------------------
 
+# Puts Wine's own fonts (fonts-wine: "MS Sans Serif", Tahoma, ...) in the prefix's Fonts folder,
+# where every Windows has them. Debian's Wine looks for them in /usr/share/fonts, where that
+# package does not put them; without them "MS Sans Serif" falls back to the first font installed
+# (DejaVu Math TeX Gyre), whose huge ascent and descent centre a line edit's text out of sight.
+wine_fonts() {
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
 in_sandbox() {
     # The display first: Wine's desktop process, started with the prefix, keeps the display it
     # found then, and without one no window of any program can be made.
     start_display
     wine_prefix_with_ports "$run"
+    wine_fonts
     rm -rf "$shots"
     mkdir -p "$shots"
     local program programs=("$@")
@@ -486,8 +496,8 @@ if [ "${1:-}" = --in-sandbox ]; then
 fi
 
 "$root/scripts/install-deps.sh" cmake make ccache g++ qt6-base-dev zlib1g-dev \
-    console-setup-linux wine wine64 bubblewrap xvfb x11-utils xdotool xclip imagemagick jq \
-    python3-minimal
+    console-setup-linux wine wine64 fonts-wine bubblewrap xvfb x11-utils xdotool xclip \
+    imagemagick jq python3-minimal
 "$root/scripts/build-windows.sh"
 echo "=== signsim for this machine ==="
 cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
