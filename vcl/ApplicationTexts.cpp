@@ -24,7 +24,8 @@ char32_t LastCharacter(const std::string& utf8) {
 }  // namespace
 
 std::string ApplicationTitleFor(const std::string& programPath) {
-    std::string name = programPath.substr(programPath.find_last_of('/') + 1);
+    // Windows gives the program's path with backslashes; no program name holds one.
+    std::string name = programPath.substr(programPath.find_last_of("/\\") + 1);
     name = name.substr(0, name.find('.'));
     // The program names are ASCII; other bytes are kept as they are.
     for (std::size_t i = 1; i < name.size(); ++i) {
