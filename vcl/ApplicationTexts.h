@@ -4,9 +4,9 @@
 
 #include <string>
 
-// The application's title for a program file: the file's name without its folder, cut at its
-// first full stop, every character after the first in lower case ("/opt/LOADER.EXE" gives
-// "Loader").
+// The application's title for a program file: the file's name without its folder (after the
+// last slash or backslash), cut at its first full stop, every character after the first in lower
+// case ("/opt/LOADER.EXE" and "C:\\Tools\\LOADER.EXE" give "Loader").
 std::string ApplicationTitleFor(const std::string& programPath);
 
 // The message as the error display shows it: a full stop is added when the message's last

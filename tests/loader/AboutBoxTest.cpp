@@ -15,10 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "Arrivals.h"
 #include "ModalBoxes.h"
-#include "PortOverride.h"
-#include "Pty.h"
 #include "Unit3.h"
 #include "Unit4.h"
 
@@ -327,46 +324,5 @@ INSTANTIATE_TEST_SUITE_P(
                       Route{"Menu", [](TForm1& f) { f.About2->Action()->trigger(); }},
                       Route{"CtrlAInTheEditor", PressCtrlAInTheEditor}),
     [](const auto& row) { return std::string(row.param.name); });
-
-TEST(AboutBox, AnUploadGoesOnWhileItIsOpen) {
-    Pty sign;
-    const PortOverride com1(1, sign.SlavePath());
-    sign.StartReading();
-    TForm1 form(Edition::D);
-    form.Memo1->SetText("AB");
-    form.Handle()->show();
-    form.BitBtn2->Handle()->click();
-    ASSERT_TRUE(form.Timer2->Enabled());
-
-    // About 300 ms of frames, each a single byte, must reach the sign behind the open box.
-    constexpr std::size_t kFramesBehindTheBox = 10;
-    std::size_t arrivedAtOpen = 0;
-    bool opened = false;
-    std::size_t arrivedWhileOpen = 0;
-    const Watch seen = AnswerLater(
-        [&]() -> QWidget* {
-            TAboutBox* box = ShownAboutBox();
-            if (box == nullptr) {
-                return nullptr;
-            }
-            const std::size_t arrived = Joined(sign.WaitForBytes(0)).size();
-            if (!opened) {
-                opened = true;
-                arrivedAtOpen = arrived;
-            }
-            return arrived >= arrivedAtOpen + kFramesBehindTheBox ? box->Handle() : nullptr;
-        },
-        [&](QWidget* box, Seen&) {
-            arrivedWhileOpen = Joined(sign.WaitForBytes(0)).size() - arrivedAtOpen;
-            static_cast<TAboutBox*>(FindControl(box))->OKButton->Handle()->click();
-        });
-
-    form.BitBtn1->Handle()->click();
-
-    ASSERT_TRUE(seen->shown);
-    EXPECT_GE(arrivedWhileOpen, kFramesBehindTheBox);
-    EXPECT_TRUE(form.Timer2->Enabled());
-    StopAnswering();
-}
 
 }  // namespace

@@ -1,12 +1,12 @@
 // Open, Save, Cut text and Exit on the real main window, with the dialogs and boxes answered
 // from timers, and the file layer beneath them.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -336,7 +336,10 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveTypedName,
 TEST_F(FileCommands, SaveReplacesAnExistingFileWithoutAskingAndKeepsItsPermissions) {
     const QString path = Path("old.txt");
     WriteBytes(path, "a longer old text that must go entirely\r\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    // 0640 on POSIX; on Windows, where only the read-only attribute counts, writable.
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions permissions = QFileInfo(path).permissions();
     form_->Memo1->SetText("new\r\n");
     const Watch question = AnswerBoxLater(QMessageBox::Yes);
 
@@ -344,9 +347,7 @@ TEST_F(FileCommands, SaveReplacesAnExistingFileWithoutAskingAndKeepsItsPermissio
 
     EXPECT_FALSE(question->shown);
     EXPECT_EQ(ReadBytes(path), "new\r\n");
-    struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(QFileInfo(path).permissions(), permissions);
     EXPECT_EQ(FolderContents(), QStringList{QStringLiteral("old.txt")});
 }
 
@@ -377,6 +378,9 @@ class SaveUncreatable : public FileCommands,
 TEST_P(SaveUncreatable, ShowsCannotCreateAndChangesNothing) {
     WriteBytes(Path("plain.txt"), "plain\r\n");
     const QString path = GetParam().path(folder_);
+    if (path.isEmpty()) {
+        GTEST_SKIP() << "this system has no such place";
+    }
     form_->Memo1->SetText("text\r\n");
     form_->StatusBar1->SetPanelText("before");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
@@ -399,12 +403,14 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const QTemporaryDir& d) { return d.filePath("no-such-folder/a.txt"); }},
         UncreatableCase{"FolderIsAFile",
                         [](const QTemporaryDir& d) { return d.filePath("plain.txt/a.txt"); }},
-        // Nobody, not even root, may create files there.
         UncreatableCase{"FolderReadOnlyForAll",
-                        [](const QTemporaryDir&) { return QStringLiteral("/proc/quillon.txt"); }}),
+                        [](const QTemporaryDir&) { return InAFolderNobodyMayWrite(); }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FileCommands, AWriteThatFailsPartWayLeavesTheOldFileAsItWas) {
+    if (!FileSizeLimit::Available()) {
+        GTEST_SKIP() << FileSizeLimit::kUnavailable;
+    }
     const QString path = Path("old.txt");
     WriteBytes(path, "the old text\r\n");
     std::string text;
@@ -428,6 +434,9 @@ TEST_F(FileCommands, AWriteThatFailsPartWayLeavesTheOldFileAsItWas) {
 }
 
 TEST(FileBytes, AFailedWriteOfANewFileLeavesNoFile) {
+    if (!FileSizeLimit::Available()) {
+        GTEST_SKIP() << FileSizeLimit::kUnavailable;
+    }
     QTemporaryDir folder;
     const std::string path = folder.filePath("new.txt").toStdString();
     {

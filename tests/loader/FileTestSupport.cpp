@@ -3,10 +3,9 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPushButton>
-#include <csignal>
 
 void FileWindowTest::SetUp() {
-    ASSERT_TRUE(folder_.isValid());
+    ASSERT_TRUE(folder_.isValid()) << folder_.errorString().toStdString();
     form_ = std::make_unique<TForm1>(Edition::D);
     form_->Handle()->show();
 }
@@ -50,17 +49,4 @@ void WriteBytes(const QString& path, const std::string& bytes) {
         return;
     }
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
-FileSizeLimit::FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
 }

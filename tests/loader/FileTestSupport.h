@@ -3,11 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QString>
 #include <QTemporaryDir>
-#include <csignal>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,15 +39,26 @@ protected:
 std::string ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const std::string& bytes);
 
-// Files may grow only so far while it lives: writing beyond fails with EFBIG, as on a full disk.
+// What differs between the platforms lies in FilePlatformPosix.cpp and FilePlatformWin32.cpp.
+
+// A file in a folder where nobody, not even an administrator, may create one; empty where the
+// system has no such folder.
+QString InAFolderNobodyMayWrite();
+
+// Files may grow only so far while it lives: writing beyond fails, as on a full disk (POSIX:
+// RLIMIT_FSIZE, the write failing with EFBIG). Windows has no per-process limit of the kind; there
+// Available() is false and the tests that need one skip, saying why.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes);
+    static bool Available();
+    static const char* const kUnavailable;
+
+    explicit FileSizeLimit(std::uint64_t bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
 };

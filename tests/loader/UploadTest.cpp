@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "PortOverride.h"
 #include "Pty.h"
 #include "Unit3.h"
+#include "Unit4.h"
 
 namespace {
 
@@ -327,6 +329,54 @@ TEST_F(UploadRunning, ClosingTheWindowClosesThePort) {
     TVaComm next;
     next.SetPortNum(1);
     EXPECT_NO_THROW(next.Open());
+}
+
+// The About box, if it is the modal window shown.
+TAboutBox* ShownAboutBox() {
+    QWidget* window = QApplication::activeModalWidget();
+    auto* box = dynamic_cast<TAboutBox*>(FindControl(window));
+    return box != nullptr && window->isVisible() ? box : nullptr;
+}
+
+TEST(AboutBox, AnUploadGoesOnWhileItIsOpen) {
+    Pty sign;
+    const PortOverride com1(1, sign.SlavePath());
+    sign.StartReading();
+    TForm1 form(Edition::D);
+    form.Memo1->SetText("AB");
+    form.Handle()->show();
+    form.BitBtn2->Handle()->click();
+    ASSERT_TRUE(form.Timer2->Enabled());
+
+    // About 300 ms of frames, each a single byte, must reach the sign behind the open box.
+    constexpr std::size_t kFramesBehindTheBox = 10;
+    std::size_t arrivedAtOpen = 0;
+    bool opened = false;
+    std::size_t arrivedWhileOpen = 0;
+    const Watch seen = AnswerLater(
+        [&]() -> QWidget* {
+            TAboutBox* box = ShownAboutBox();
+            if (box == nullptr) {
+                return nullptr;
+            }
+            const std::size_t arrived = Joined(sign.WaitForBytes(0)).size();
+            if (!opened) {
+                opened = true;
+                arrivedAtOpen = arrived;
+            }
+            return arrived >= arrivedAtOpen + kFramesBehindTheBox ? box->Handle() : nullptr;
+        },
+        [&](QWidget* box, Seen&) {
+            arrivedWhileOpen = Joined(sign.WaitForBytes(0)).size() - arrivedAtOpen;
+            static_cast<TAboutBox*>(FindControl(box))->OKButton->Handle()->click();
+        });
+
+    form.BitBtn1->Handle()->click();
+
+    ASSERT_TRUE(seen->shown);
+    EXPECT_GE(arrivedWhileOpen, kFramesBehindTheBox);
+    EXPECT_TRUE(form.Timer2->Enabled());
+    StopAnswering();
 }
 
 }  // namespace

@@ -18,10 +18,11 @@ TEST_P(ApplicationTitle, IsTheFileNameCutAtItsFirstFullStopAndLowered) {
 INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitle,
                          ::testing::Values(TitleCase{"/usr/bin/quillon-d", "quillon-d"},
                                            TitleCase{"C:/Tools/LOADER.EXE", "Loader"},
+                                           TitleCase{"C:\\Tools\\quillon-d.exe", "quillon-d"},
+                                           TitleCase{"Z:\\work/mixed\\Quillon-S.exe", "Quillon-s"},
                                            TitleCase{"./Quillon.Loader.bin", "Quillon"},
                                            TitleCase{"digitsplit", "digitsplit"},
                                            TitleCase{"/opt/DigitSplit", "Digitsplit"},
-                                           TitleCase{"Z:\\work\\dist\\quillon-d.exe", "quillon-d"},
                                            TitleCase{"C:\\Tools v1.2\\Quillon-C.exe",
                                                      "Quillon-c"}));
 

@@ -1,0 +1,34 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "FileTestSupport.h"
+
+struct FileSizeLimit::Saved {
+    rlimit limit{};
+    void (*handler)(int) = SIG_DFL;
+};
+
+QString InAFolderNobodyMayWrite() {
+    return QStringLiteral("/proc/quillon.txt");
+}
+
+bool FileSizeLimit::Available() {
+    return true;
+}
+
+const char* const FileSizeLimit::kUnavailable = "";
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) : saved_(std::make_unique<Saved>()) {
+    getrlimit(RLIMIT_FSIZE, &saved_->limit);
+    // Beyond the limit the write fails instead of the process being stopped.
+    saved_->handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_->limit;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_->limit);
+    std::signal(SIGXFSZ, saved_->handler);
+}
