@@ -21,12 +21,7 @@ triplet=x86_64-w64-mingw32
 windows_qt
 
 echo "=== the programs for Windows ==="
-# CMake keeps where it found Qt: a build made with another Qt starts afresh.
-if [ "$(cat "$out/qt-windows" 2>/dev/null)" != "$qt_windows" ]; then
-    rm -rf "$out"
-    mkdir -p "$out"
-    echo "$qt_windows" >"$out/qt-windows"
-fi
+windows_build_folder "$out"
 cmake -S . -B "$out" "${windows_toolchain[@]}" "${windows_launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF -DCMAKE_PREFIX_PATH="$qt_windows" \
     -DQT_HOST_PATH=/usr >/dev/null

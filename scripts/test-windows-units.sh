@@ -47,6 +47,7 @@ windows_qt
 windows_googletest "$out/googletest"
 
 echo "=== unit tests for Windows ==="
+windows_build_folder "$out/tests"
 cmake -S . -B "$out/tests" "${windows_toolchain[@]}" "${windows_launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_PREFIX_PATH="$qt_windows;$windows_gtest" \
     -DQT_HOST_PATH=/usr -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" >/dev/null

@@ -11,7 +11,9 @@
 # mapped to build/windows/run/ports; COM1 leads to signsim's pseudo-terminal before a loader
 # starts. Prints a PASS or FAIL line per check and exits with 1 when any check failed.
 #
-# Arguments name the programs to test (quillon-d quillon-s quillon-c digitsplit, the default).
+# Arguments name the programs to test (quillon-d quillon-s quillon-c digitsplit); without any,
+# every program is tested and then scripts/test-windows-units.sh runs the Windows builds of the
+# unit and window tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -504,4 +506,13 @@ cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/
 cmake --build "$out/linux" -j "$(nproc)" --target signsim
 
 echo "=== the programs under Wine ==="
-wine_sandbox "$root" "$root/scripts/test-windows.sh" --in-sandbox "$@"
+programs=passed
+wine_sandbox "$root" "$root/scripts/test-windows.sh" --in-sandbox "$@" || programs=FAILED
+
+# Without arguments the Windows builds of the unit and window tests run too.
+units=passed
+if [ $# -eq 0 ]; then
+    "$root/scripts/test-windows-units.sh" || units=FAILED
+fi
+echo "=== Windows: programs $programs, tests $units ==="
+[ "$programs" = passed ] && [ "$units" = passed ]

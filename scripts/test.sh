@@ -16,40 +16,8 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 status=0
 results=()
 
-loud() {
-    echo "!!! $*" >&2
-}
-
-# A suite that lists no test would pass without testing anything. Refuses a suite whose listing
-# fails (a test program that cannot list its tests in time stops ctest from running any), that
-# lists no test, or one of whose test programs (test-executables.txt, written by the build) lists
-# none.
-check_listing() {  # name, ctest arguments
-    local name=$1 ctest_args=$2 dir=build/$1 listing total program
-    # shellcheck disable=SC2086
-    if ! listing=$(ctest --test-dir "$dir" -N -V $ctest_args 2>&1); then
-        printf '%s\n' "$listing" >&2
-        loud "$name: ctest cannot list the tests; none of them would run"
-        return 1
-    fi
-    total=$(sed -n 's/^Total Tests: *//p' <<<"$listing")
-    if [ "${total:-0}" -eq 0 ]; then
-        loud "$name: no tests were found"
-        return 1
-    fi
-    if [ ! -s "$dir/test-executables.txt" ]; then
-        loud "$name: the build did not write test-executables.txt"
-        return 1
-    fi
-    while read -r program; do
-        if ! awk -v program="$program" '$2 == "Test" && $3 == "command:" && $4 == program { found = 1 }
-                                        END { exit !found }' <<<"$listing"; then
-            loud "$name: $program lists no tests"
-            return 1
-        fi
-    done <"$dir/test-executables.txt"
-    echo "$name: $total tests"
-}
+# shellcheck source=lib/test-listing.sh
+. scripts/lib/test-listing.sh
 
 run_suite() {  # name, ctest arguments, cmake arguments...
     local name=$1 ctest_args=$2
@@ -57,7 +25,7 @@ run_suite() {  # name, ctest arguments, cmake arguments...
     echo "=== $name ==="
     cmake -S . -B "build/$name" -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
     cmake --build "build/$name" -j "$jobs"
-    if ! check_listing "$name" "$ctest_args"; then
+    if ! check_listing "$name" "build/$name" "$ctest_args"; then
         status=1
         results+=("$name: NOT RUN")
         return

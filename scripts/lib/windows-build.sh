@@ -38,3 +38,12 @@ windows_googletest() {  # folder
     cmake --install "$gtest/build" >/dev/null
     echo "$version" >"$gtest/version"
 }
+
+# CMake keeps where it found Qt: a build folder made with another Qt for Windows starts afresh.
+windows_build_folder() {  # folder
+    if [ "$(cat "$1/qt-windows" 2>/dev/null)" != "$qt_windows" ]; then
+        rm -rf "$1"
+        mkdir -p "$1"
+        echo "$qt_windows" >"$1/qt-windows"
+    fi
+}
