@@ -46,15 +46,21 @@ check_equal() {  # what, actual, expected
     fi
 }
 
-# Runs the command every 0.1 s until it succeeds or the seconds are over.
-wait_for() {  # seconds, command...
-    local tries=$(($1 * 10))
+# Runs the command every 0.1 s until it succeeds or the seconds are over; prints its output
+# once it succeeds.
+wait_for_output() {  # seconds, command...
+    local tries=$(($1 * 10)) result
     shift
-    while ! "$@" 2>/dev/null; do
+    until result=$("$@" 2>/dev/null); do
         tries=$((tries - 1))
         [ "$tries" -gt 0 ] || return 1
         sleep 0.1
     done
+    echo "$result"
+}
+
+wait_for() {  # seconds, command...
+    wait_for_output "$@" >/dev/null
 }
 
 # --- X side -----------------------------------------------------------------------------------
@@ -64,7 +70,7 @@ start_display() {
     mkdir -p "$out"
     Xvfb :77 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
     export DISPLAY=:77
-    if ! wait_for 30 xdpyinfo >/dev/null; then
+    if ! wait_for 30 xdpyinfo; then
         echo "Xvfb did not start; see $out/xvfb.log" >&2
         exit 1
     fi
@@ -160,18 +166,6 @@ check_message_box() {  # name, program window class, main window id, title, text
     else
         fail "$name: the box did not close, or the window went with it"
     fi
-}
-
-# Like wait_for, and prints the command's output once it succeeds.
-wait_for_output() {  # seconds, command...
-    local tries=$(($1 * 10)) result
-    shift
-    until result=$("$@" 2>/dev/null); do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-    echo "$result"
 }
 
 # Starts the Windows program from dist/windows; sets program_pid.
@@ -506,13 +500,13 @@ cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/
 cmake --build "$out/linux" -j "$(nproc)" --target signsim
 
 echo "=== the programs under Wine ==="
-programs=passed
-wine_sandbox "$root" "$root/scripts/test-windows.sh" --in-sandbox "$@" || programs=FAILED
+programs_result=passed
+wine_sandbox "$root" "$root/scripts/test-windows.sh" --in-sandbox "$@" || programs_result=FAILED
 
 # Without arguments the Windows builds of the unit and window tests run too.
-units=passed
+units_result=passed
 if [ $# -eq 0 ]; then
-    "$root/scripts/test-windows-units.sh" || units=FAILED
+    "$root/scripts/test-windows-units.sh" || units_result=FAILED
 fi
-echo "=== Windows: programs $programs, tests $units ==="
-[ "$programs" = passed ] && [ "$units" = passed ]
+echo "=== Windows: programs $programs_result, tests $units_result ==="
+[ "$programs_result" = passed ] && [ "$units_result" = passed ]

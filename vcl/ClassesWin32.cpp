@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cwctype>
+#include <limits>
+#include <string>
 #include <string_view>
 
 namespace {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The check that a built suite lists its tests, sourced by the scripts that run suites.
 
 loud() {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cross-building for Windows with mingw-w64, sourced by the scripts that do it. Needs $root.
 
 windows_toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake")

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Wine for the project's tests, sourced by the scripts that run Windows programs. Every Wine
 # step runs inside a bubblewrap sandbox whose /dev has no serial device, in a user namespace
 # (no privileges over the machine), with its own network (loopback only), /tmp and process
