@@ -27,8 +27,9 @@
 #include <vector>
 
 #include "Classes.h"
+#include "MainWindow.h"
 #include "TextFileRules.h"
-#include "Unit3.h"
+#include "UploadRules.h"
 
 namespace {
 
@@ -102,28 +103,28 @@ struct Figures {
     double deleteKey = 0;
 };
 
-Figures OpenOnce(TForm1& form, const std::string& path) {
-    form.Memo1->SetText("");
+Figures OpenOnce(MainWindow& form, const std::string& path) {
+    form.editor->SetText("");
     Paint(*form.Handle());
     Figures f;
     const auto start = Clock::now();
-    const std::string bytes = ReadFileBytes(path, TMemo::kCapacity + 1);
+    const std::string bytes = ReadFileBytes(path, stream::kMaxTextBytes + 1);
     const std::string text = textfile::EditorTextFromFileBytes(bytes);
     f.read = Since(start);
     const auto set = Clock::now();
-    form.Memo1->SetText(text);
+    form.editor->SetText(text);
     f.setText = Since(set);
     const auto paint = Clock::now();
     Paint(*form.Handle());
     f.paint = Since(paint);
     f.total = Since(start);
 
-    QTextCursor cursor = form.Memo1->Handle()->textCursor();
-    cursor.setPosition(form.Memo1->Handle()->document()->characterCount() / 2);
-    form.Memo1->Handle()->setTextCursor(cursor);
+    QTextCursor cursor = form.editor->Handle()->textCursor();
+    cursor.setPosition(form.editor->Handle()->document()->characterCount() / 2);
+    form.editor->Handle()->setTextCursor(cursor);
     Paint(*form.Handle());
     const auto key = Clock::now();
-    QTest::keyClick(form.Memo1->Handle(), Qt::Key_Delete);
+    QTest::keyClick(form.editor->Handle(), Qt::Key_Delete);
     Paint(*form.Handle());
     f.deleteKey = Since(key);
     return f;
@@ -131,7 +132,7 @@ Figures OpenOnce(TForm1& form, const std::string& path) {
 
 void EditorFigures(const std::vector<std::size_t>& sizes) {
     QTemporaryDir folder;
-    TForm1 form(Edition::D);
+    MainWindow form(stream::Edition::D);
     form.Handle()->show();
     Paint(*form.Handle());
     std::printf("%-24s %6s %10s %10s %10s %10s %8s %12s\n", "file", "MiB", "read ms", "editor ms",
@@ -155,7 +156,7 @@ void EditorFigures(const std::vector<std::size_t>& sizes) {
             }
             std::printf("%-24s %6zu %10.1f %10.1f %10.1f %10.1f %8d %12.2f\n", kind.name, mebibytes,
                         Median(read), Median(setText), Median(paint), Median(total),
-                        form.Memo1->Handle()->document()->blockCount(), Median(deleteKey));
+                        form.editor->Handle()->document()->blockCount(), Median(deleteKey));
             std::fflush(stdout);
         }
     }

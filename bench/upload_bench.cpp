@@ -27,23 +27,27 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Arrivals.h"
 #include "Edition.h"
+#include "MainWindow.h"
 #include "PortOverride.h"
 #include "Pty.h"
-#include "Unit3.h"
+#include "UploadRules.h"
 
 namespace {
+
+using stream::Edition;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::duration<double, std::milli>;
 
-constexpr double kTickMs = 30.0;
+const double kTickMs = Millis(stream::kFramePeriod).count();
 // The sign cuts frames at a silence of 10 ms; a frame itself is a single write.
 constexpr auto kFrameSilence = 10ms;
 // Far beyond the 15.4 s of an upload; only keeps a broken run from hanging.
@@ -148,7 +152,7 @@ CpuTimes ReadCpuTimes() {
 
 struct Upload {
     Clock::time_point pressed;             // "Load text" pressed, or quillon-send started
-    std::vector<Clock::time_point> ticks;  // each Timer2 tick, as its handler starts; none for
+    std::vector<Clock::time_point> ticks;  // each uploadTimer tick, as its handler starts; none for
                                            // quillon-send, whose clock is its own
     std::vector<Arrival> arrivals;
     bool realtimeReader = false;
@@ -175,18 +179,18 @@ Upload RunUpload(Edition edition, const std::string& text, std::size_t expectedB
     TApplication application(programPath);
     Pty pty;
     PortOverride com1(1, pty.SlavePath());
-    TForm1 form(edition);
-    form.Memo1->SetText(text);
+    MainWindow form(edition);
+    form.editor->SetText(text);
     form.Handle()->show();
     (void)QTest::qWaitForWindowExposed(form.Handle());
 
     Upload upload;
     // The program's own event loop runs the upload and ends after the tick that closed the port.
-    const TNotifyEvent tick = form.Timer2->OnTimer;
-    form.Timer2->OnTimer = [&] {
+    const TNotifyEvent tick = form.uploadTimer->OnTimer;
+    form.uploadTimer->OnTimer = [&] {
         upload.ticks.push_back(Clock::now());
         tick();
-        if (!form.Timer2->Enabled()) {
+        if (!form.uploadTimer->Enabled()) {
             QCoreApplication::quit();
         }
     };
@@ -195,7 +199,7 @@ Upload RunUpload(Edition edition, const std::string& text, std::size_t expectedB
     upload.realtimeReader = StartReader(pty, realtimeReader);
     const CpuTimes before = ReadCpuTimes();
     upload.pressed = Clock::now();
-    form.BitBtn2Click();
+    form.startUpload();
     QApplication::exec();
     upload.arrivals = pty.WaitForBytes(expectedBytes);
     const CpuTimes after = ReadCpuTimes();
@@ -364,8 +368,8 @@ int main(int argc, char** argv) {
             sendProgram = QUILLON_SEND_BINARY;
         } else if (arg.rfind("--send=", 0) == 0) {
             sendProgram = arg.substr(7);
-        } else if (arg == "S" || arg == "D" || arg == "C") {
-            editions.push_back(arg == "S" ? Edition::S : arg == "D" ? Edition::D : Edition::C);
+        } else if (const std::optional<Edition> edition = stream::EditionFromLetter(arg)) {
+            editions.push_back(*edition);
         } else {
             std::fprintf(stderr,
                          "usage: upload_bench [--normal-reader] [--send[=PROGRAM]] [S|D|C]...\n");

@@ -1,15 +1,15 @@
 // Program start of digitsplit.
+#include "DigitSplitWindow.h"
 #include "Forms.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "HiddenWindow.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
     // What escapes start-up or the message loop goes to the standard error display.
     Dispatch([] {
         Application->Initialize();
-        Application->CreateForm<TForm1>();
-        Application->CreateForm<TForm2>();
+        Application->CreateForm<DigitSplitWindow>();
+        Application->CreateForm<HiddenWindow>();
         Application->Run();
     });
     return 0;

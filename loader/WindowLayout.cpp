@@ -7,30 +7,30 @@ constexpr Bounds kWindowC{444, 231, 359, 358};
 
 // S and D: COM and SPEED side by side in one group box under the editor.
 constexpr ComSelector kComSelectorSD{
-    .groupBox1 = {8, 280, 177, 33},
-    .label1 = {10, 12},
-    .upDown1 = {45, 288, 16, 21},
-    .edit1 = {61, 288, 25, 21},
+    .box = {8, 280, 177, 33},
+    .label = {10, 12},
+    .upDown = {45, 288, 16, 21},
+    .edit = {61, 288, 25, 21},
 };
 
 constexpr SpeedSelector kSpeedSelectorSD{
-    .label2 = {86, 12},
-    .upDown2 = {133, 288, 16, 21},
-    .edit2 = {149, 288, 25, 21},
+    .label = {86, 12},
+    .upDown = {133, 288, 16, 21},
+    .edit = {149, 288, 25, 21},
 };
 
 // C: COM alone, in the tool bar.
 constexpr ComSelector kComSelectorC{
-    .groupBox1 = {176, 3, 65, 30},
-    .label1 = {5, 11},
-    .upDown1 = {213, 9, 16, 21},
-    .edit1 = {224, 9, 14, 21},
+    .box = {176, 3, 65, 30},
+    .label = {5, 11},
+    .upDown = {213, 9, 16, 21},
+    .edit = {224, 9, 14, 21},
 };
 
 constexpr WindowLayout kEditionS{
-    .edition = Edition::S,
+    .edition = stream::Edition::S,
     .window = kWindowSD,
-    .memoLimit = 500,
+    .editorLimit = 500,
     .statusBarTop = 309,
     .com = kComSelectorSD,
     .speed = kSpeedSelectorSD,
@@ -38,9 +38,9 @@ constexpr WindowLayout kEditionS{
 };
 
 constexpr WindowLayout kEditionD{
-    .edition = Edition::D,
+    .edition = stream::Edition::D,
     .window = kWindowSD,
-    .memoLimit = 508,
+    .editorLimit = 508,
     .statusBarTop = 309,
     .com = kComSelectorSD,
     .speed = kSpeedSelectorSD,
@@ -48,9 +48,9 @@ constexpr WindowLayout kEditionD{
 };
 
 constexpr WindowLayout kEditionC{
-    .edition = Edition::C,
+    .edition = stream::Edition::C,
     .window = kWindowC,
-    .memoLimit = 508,
+    .editorLimit = 508,
     .statusBarTop = 279,
     .com = kComSelectorC,
     .speed = std::nullopt,
@@ -59,6 +59,6 @@ constexpr WindowLayout kEditionC{
 
 }  // namespace
 
-const WindowLayout& WindowLayoutFor(Edition edition) {
-    return ByEdition(edition, kEditionS, kEditionD, kEditionC);
+const WindowLayout& WindowLayoutFor(stream::Edition edition) {
+    return stream::ByEdition(edition, kEditionS, kEditionD, kEditionC);
 }

@@ -19,26 +19,27 @@ struct Bounds {
 };
 
 struct ComSelector {
-    Bounds groupBox1;  // the COM (and SPEED) selector's frame
-    Place label1;      // "COM", inside GroupBox1
-    Bounds upDown1;
-    Bounds edit1;
+    Bounds box;   // the COM (and SPEED) selector's frame
+    Place label;  // "COM", inside selectorBox
+    Bounds upDown;
+    Bounds edit;
 };
 
 struct SpeedSelector {
-    Place label2;  // "SPEED", inside GroupBox1
-    Bounds upDown2;
-    Bounds edit2;
+    Place label;  // "SPEED", inside selectorBox
+    Bounds upDown;
+    Bounds edit;
 };
 
 struct WindowLayout {
-    Edition edition;
-    Bounds window;  // outer place and size
-    int memoLimit;  // typing limit in bytes, a line break counting two
+    stream::Edition edition;
+    Bounds window;    // outer place and size
+    int editorLimit;  // typing limit in bytes, a line break counting two
     int statusBarTop;
     ComSelector com;
     std::optional<SpeedSelector> speed;
-    bool echoesFrames;  // Label3 and Label6 to Label8 show each frame and the header values
+    bool echoesFrames;  // frameLabel and firstCountLabel to speedValueLabel show each frame and the
+                        // header values
 };
 
-const WindowLayout& WindowLayoutFor(Edition edition);
+const WindowLayout& WindowLayoutFor(stream::Edition edition);

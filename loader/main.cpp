@@ -1,6 +1,6 @@
 // Program start of one edition of the loader; the edition is fixed when the program is built.
 #include "Forms.h"
-#include "Unit3.h"
+#include "MainWindow.h"
 
 #ifndef QUILLON_EDITION
 #error "QUILLON_EDITION must name the edition: S, D or C"
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     // What escapes start-up or the message loop goes to the standard error display.
     Dispatch([] {
         Application->Initialize();
-        Application->CreateForm<TForm1>(Edition::QUILLON_EDITION);
+        Application->CreateForm<MainWindow>(stream::Edition::QUILLON_EDITION);
         Application->Run();
     });
     return 0;

@@ -7,7 +7,7 @@
 # to COM32 lead to paths in run/ports, where pty_server (a Linux program in the same sandbox)
 # puts the pseudo-terminals it makes for the tests.
 #
-# Arguments go to ctest: scripts/test-windows-serial.sh -R VaCommWin32 runs some tests only.
+# Arguments go to ctest: scripts/test-windows-serial.sh -R SerialPortWin32 runs some tests only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

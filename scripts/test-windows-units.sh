@@ -51,7 +51,7 @@ windows_build_folder "$out/tests"
 cmake -S . -B "$out/tests" "${windows_toolchain[@]}" "${windows_launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_PREFIX_PATH="$qt_windows;$windows_gtest" \
     -DQT_HOST_PATH=/usr -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" >/dev/null
-targets=(core_tests vcl_tests loader_window_tests loader_file_tests digitsplit_tests)
+targets=(stream_tests vclcore_tests vcl_tests loader_window_tests loader_file_tests digitsplit_tests)
 cmake --build "$out/tests" -j "$jobs" --target "${targets[@]}"
 
 # The Qt DLLs and the compiler's runtime they load (libstdc++, libgcc, winpthread) are found

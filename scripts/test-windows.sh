@@ -250,8 +250,8 @@ check_upload() {  # name, jsonl, upload number, edition, speed, text file
 declare -A designed_height=([S]=334 [D]=334 [C]=304)
 client_width=351
 # Places in the client area under the menu bar, from the layout tables: centres of "Load
-# text" (BitBtn2 at 80,8 25x25 in Panel1 at 0,0), of the editor (Memo1 at 8,48 337x225) and of
-# the COM edit field (Edit1), and the clock's frame (Panel2 at 240,8 57x25).
+# text" (loadButton at 80,8 25x25 in the tool bar at 0,0), of the editor (at 8,48 337x225) and
+# of the COM edit field (comEdit), and the clock's frame (clockPanel at 240,8 57x25).
 load_text=(92 20)
 memo=(176 160)
 declare -A com_edit=([S]="73 298" [D]="73 298" [C]="231 19")
@@ -370,8 +370,9 @@ test_loader() {  # edition
 
 # --- digitsplit -------------------------------------------------------------------------------
 
-# From its table: client area (outer 696x480 less the frame the program assumes), Edit1 and
-# Button1 centres, and the labels' places (Label1 to Label3 at x 224).
+# From its table: client area (outer 696x480 less the frame the program assumes), the centres
+# of the number field and the button, and the places of the hundreds, tens and units labels
+# (at x 224).
 digitsplit_client=(688 446)
 digitsplit_edit=(104 162)
 digitsplit_button=(108 212)
@@ -408,7 +409,7 @@ check_split() {  # typed, expected digits (three)
         digit=$(python3 "$glyphs" read "$run/glyphs/label$i.pgm" 1 2 3) || digit="($digit)"
         read_digits+=$digit
     done
-    check_equal "digitsplit: '$1' split into Label1 to Label3" "$read_digits" "$2"
+    check_equal "digitsplit: '$1' split into hundreds, tens and units" "$read_digits" "$2"
 }
 
 test_digitsplit() {
@@ -424,7 +425,7 @@ test_digitsplit() {
     check_equal "digitsplit: client area" "${width}x$height" \
         "${digitsplit_client[0]}x${digitsplit_client[1]}"
     if ! wait_for "$event_timeout" has_ink $((x + 224)) $((y + label_tops[2])) 89 20; then
-        fail "digitsplit: Label3 shows nothing within $event_timeout s"
+        fail "digitsplit: the units label shows nothing within $event_timeout s"
     fi
     screenshot "$shots/digitsplit.png" "$x" "$y" "$width" "$height"
 

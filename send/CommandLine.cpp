@@ -10,19 +10,6 @@ namespace sendtool {
 
 namespace {
 
-std::optional<Edition> EditionFromLetter(const std::string& text) {
-    if (text == "S" || text == "s") {
-        return Edition::S;
-    }
-    if (text == "D" || text == "d") {
-        return Edition::D;
-    }
-    if (text == "C" || text == "c") {
-        return Edition::C;
-    }
-    return std::nullopt;
-}
-
 CommandLine Refused(std::string error) {
     CommandLine refused;
     refused.action = CommandLine::Action::Refuse;
@@ -33,7 +20,7 @@ CommandLine Refused(std::string error) {
 // Applies one option's value; returns what is wrong with it, empty when nothing is.
 std::string Apply(const std::string& name, const std::string& value, SendOptions& options) {
     if (name == "--edition") {
-        const std::optional<Edition> edition = EditionFromLetter(value);
+        const std::optional<stream::Edition> edition = stream::EditionFromLetter(value);
         if (!edition) {
             return "--edition: '" + value + "' is no edition: S, D or C";
         }

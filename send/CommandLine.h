@@ -10,7 +10,7 @@
 namespace sendtool {
 
 struct SendOptions {
-    Edition edition = Edition::D;
+    stream::Edition edition = stream::Edition::D;
     int portNum = 1;         // the port, COM1 is 1; used while devicePath is empty
     std::string devicePath;  // a device named by its path
     std::int32_t speed = 1;  // sent in edition S only

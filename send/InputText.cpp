@@ -12,6 +12,7 @@
 #include "Stream.h"
 #include "SysUtils.h"
 #include "TextFileRules.h"
+#include "UploadRules.h"
 
 namespace sendtool {
 
@@ -77,11 +78,11 @@ std::optional<std::string> ReadInput(const std::string& file, std::size_t maxByt
 }
 
 std::string SignText(const std::string& input, bool utf8) {
-    if (input.size() > kMaxTextBytes) {
+    if (input.size() > stream::kMaxTextBytes) {
         throw Exception(kTooLong);
     }
     std::string text = textfile::EditorTextFromFileBytes(utf8 ? codepage::FromUtf8(input) : input);
-    if (text.size() > kMaxTextBytes) {
+    if (text.size() > stream::kMaxTextBytes) {
         throw Exception(kTooLong);
     }
     return text;

@@ -9,10 +9,6 @@
 
 namespace sendtool {
 
-// The most the loader's editor holds, in bytes; a longer text is refused as the editor refuses
-// it.
-inline constexpr std::size_t kMaxTextBytes = 16 * 1024 * 1024;
-
 // The bytes of a file (standard input for "" or "-") up to the first zero byte, at most
 // maxBytes + 1 of them, so that the caller can tell a text that is too long. Throws Exception
 // "Cannot open file <name> (<reason>)" or "Stream read error (<reason>)". Before each read it
@@ -25,7 +21,7 @@ std::optional<std::string> ReadInput(const std::string& file, std::size_t maxByt
 // (Windows-1251, a lone CR or LF made CR LF, cut at the first zero byte); for UTF-8 each
 // character as its Windows-1251 byte, "?" where the code page has none, with the same line
 // breaks and cut. Throws Exception "Text exceeds memo capacity" when the input or the text
-// holds more than kMaxTextBytes.
+// holds more than stream::kMaxTextBytes, as the loader's editor refuses it.
 std::string SignText(const std::string& input, bool utf8);
 
 // The warning for a text longer than the 509 character frames: how many of its characters the

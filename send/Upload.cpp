@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "UploadRules.h"
+
 namespace sendtool {
 
 namespace {
@@ -23,14 +25,14 @@ void WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-std::string ProgressLineText(const FrameSequence& frames, int k) {
+std::string ProgressLineText(const stream::FrameSequence& frames, int k) {
     const int filled = k * kBarWidth / frames.FrameTotal();
     return "[" + std::string(static_cast<std::size_t>(filled), '#') +
            std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
            frames.ProgressText(k);
 }
 
-ProgressLine::ProgressLine(const FrameSequence& frames, int fd, bool shown)
+ProgressLine::ProgressLine(const stream::FrameSequence& frames, int fd, bool shown)
     : frames_(frames), fd_(fd), shown_(shown) {}
 
 void ProgressLine::Show(int k) {
@@ -54,13 +56,13 @@ void ProgressLine::End() {
     }
 }
 
-UploadEnd SendUpload(TVaComm& port, const FrameSequence& frames, const StopSignals& stop,
+UploadEnd SendUpload(SerialPort& port, const stream::FrameSequence& frames, const StopSignals& stop,
                      ProgressLine& progress) {
     port.Open();
     const auto start = std::chrono::steady_clock::now();
     try {
         for (int k = 1; k <= frames.FrameTotal(); ++k) {
-            if (!stop.SleepUntil(start + k * kFramePeriod)) {
+            if (!stop.SleepUntil(start + k * stream::kFramePeriod)) {
                 progress.End();
                 port.Close();
                 return UploadEnd::Stopped;
@@ -77,7 +79,7 @@ UploadEnd SendUpload(TVaComm& port, const FrameSequence& frames, const StopSigna
     port.Close();
     port.WaitClosed();
     // The last frames may have met a device that failed after their write was handed over.
-    if (const std::optional<EVaCommError> failure = port.Failure()) {
+    if (const std::optional<SerialPortError> failure = port.Failure()) {
         throw *failure;
     }
     return UploadEnd::Sent;

@@ -6,27 +6,25 @@
 #include <string>
 
 #include "FrameSequence.h"
+#include "SerialPort.h"
 #include "StopSignals.h"
-#include "VaComm.h"
 
 namespace sendtool {
 
-inline constexpr std::chrono::milliseconds kFramePeriod{30};
-
 // The progress line after frame k: a bar of the frames sent so far and the loader's progress
 // text, e.g. "[##########..............................] Загружено 5 %".
-std::string ProgressLineText(const FrameSequence& frames, int k);
+std::string ProgressLineText(const stream::FrameSequence& frames, int k);
 
 // Rewrites one line in place on a terminal; shows nothing otherwise.
 class ProgressLine {
 public:
-    ProgressLine(const FrameSequence& frames, int fd, bool shown);
+    ProgressLine(const stream::FrameSequence& frames, int fd, bool shown);
     void Show(int k);
     // Ends the line, if one was shown, so that what follows starts on a line of its own.
     void End();
 
 private:
-    const FrameSequence& frames_;
+    const stream::FrameSequence& frames_;
     int fd_;
     bool shown_;
     bool started_ = false;
@@ -35,12 +33,12 @@ private:
 
 enum class UploadEnd { Sent, Stopped };
 
-// Opens the port and hands it frame k at start + k × kFramePeriod, start being the moment the
-// port is open, so the upload lasts FrameTotal periods however long each write takes. A stop
+// Opens the port and hands it frame k at start + k × stream::kFramePeriod, start being the moment
+// the port is open, so the upload lasts FrameTotal periods however long each write takes. A stop
 // signal ends the wait at once; the port is closed and Stopped returned. After the last frame
-// the port is closed and its writer waited for. Throws the port's EVaCommError when it cannot
+// the port is closed and its writer waited for. Throws the port's SerialPortError when it cannot
 // be opened or the device failed, the port closed.
-UploadEnd SendUpload(TVaComm& port, const FrameSequence& frames, const StopSignals& stop,
+UploadEnd SendUpload(SerialPort& port, const stream::FrameSequence& frames, const StopSignals& stop,
                      ProgressLine& progress);
 
 }  // namespace sendtool

@@ -10,9 +10,10 @@
 #include "CommandLine.h"
 #include "FrameSequence.h"
 #include "InputText.h"
+#include "SerialPort.h"
 #include "StopSignals.h"
 #include "Upload.h"
-#include "VaComm.h"
+#include "UploadRules.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void Say(const std::string& message) {
 int Send(const sendtool::SendOptions& options) {
     const sendtool::StopSignals stop;
     const std::optional<std::string> input = sendtool::ReadInput(
-        options.file, sendtool::kMaxTextBytes, [&](int fd) { return stop.WaitReadable(fd); });
+        options.file, stream::kMaxTextBytes, [&](int fd) { return stop.WaitReadable(fd); });
     if (!input) {
         return kExitSignalBase + stop.Caught();
     }
@@ -36,9 +37,9 @@ int Send(const sendtool::SendOptions& options) {
         Say("warning: " + *warning);
     }
 
-    FrameSequence frames;
+    stream::FrameSequence frames;
     frames.Prepare(options.edition, text, options.speed);
-    TVaComm port;
+    SerialPort port;
     port.SetPortNum(options.portNum);
     port.SetDevicePath(options.devicePath);
     sendtool::ProgressLine progress(frames, STDERR_FILENO, ::isatty(STDERR_FILENO) == 1);

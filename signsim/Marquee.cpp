@@ -7,7 +7,7 @@
 
 namespace signsim {
 
-std::chrono::milliseconds StepInterval(Edition edition, std::optional<std::int32_t> speed) {
+std::chrono::milliseconds StepInterval(stream::Edition edition, std::optional<std::int32_t> speed) {
     static constexpr std::array<std::chrono::milliseconds, kFastestSpeed> kBySpeed = {
         std::chrono::milliseconds{120}, std::chrono::milliseconds{90},
         std::chrono::milliseconds{70},  std::chrono::milliseconds{50},

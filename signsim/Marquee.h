@@ -22,7 +22,7 @@ inline constexpr int kMatrixColumns = 48;
 inline constexpr int kSlowestSpeed = 1;
 inline constexpr int kFastestSpeed = 6;
 inline constexpr std::chrono::milliseconds kFixedStep{50};
-std::chrono::milliseconds StepInterval(Edition edition, std::optional<std::int32_t> speed);
+std::chrono::milliseconds StepInterval(stream::Edition edition, std::optional<std::int32_t> speed);
 
 class Marquee {
 public:

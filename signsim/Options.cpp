@@ -18,15 +18,9 @@ std::chrono::milliseconds Milliseconds(const std::string& option, const std::str
     return std::chrono::milliseconds{ms};
 }
 
-Edition EditionOf(const std::string& value) {
-    if (value == "S" || value == "s") {
-        return Edition::S;
-    }
-    if (value == "D" || value == "d") {
-        return Edition::D;
-    }
-    if (value == "C" || value == "c") {
-        return Edition::C;
+stream::Edition EditionOf(const std::string& value) {
+    if (const std::optional<stream::Edition> edition = stream::EditionFromLetter(value)) {
+        return *edition;
     }
     throw std::invalid_argument("--edition wants S, D or C, not '" + value + "'");
 }

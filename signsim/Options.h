@@ -11,7 +11,7 @@
 namespace signsim {
 
 struct Options {
-    Edition edition = Edition::D;
+    stream::Edition edition = stream::Edition::D;
     std::chrono::milliseconds framePause = kDefaultFramePause;
     std::chrono::milliseconds uploadPause = kDefaultUploadPause;
     std::string device;    // empty: a pseudo-terminal of its own

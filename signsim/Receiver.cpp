@@ -16,7 +16,7 @@ Micros MonotonicNow() {
     return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-Receiver::Receiver(int fd, Edition edition, Micros framePause, Micros uploadPause,
+Receiver::Receiver(int fd, stream::Edition edition, Micros framePause, Micros uploadPause,
                    ReceiverEvents events)
     : fd_(fd), edition_(edition), splitter_(framePause, uploadPause), events_(std::move(events)) {
     int wake[2];

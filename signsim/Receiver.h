@@ -21,7 +21,8 @@ struct ReceiverEvents {
 class Receiver {
 public:
     // `fd` is a non-blocking descriptor that stays open while Run() runs.
-    Receiver(int fd, Edition edition, Micros framePause, Micros uploadPause, ReceiverEvents events);
+    Receiver(int fd, stream::Edition edition, Micros framePause, Micros uploadPause,
+             ReceiverEvents events);
     ~Receiver();
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
@@ -46,7 +47,7 @@ private:
     static_assert(std::atomic<bool>::is_always_lock_free, "Stop() runs in signal handlers");
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
-    Edition edition_;
+    stream::Edition edition_;
     FrameSplitter splitter_;
     ReceiverEvents events_;
     int uploads_ = 0;

@@ -64,7 +64,7 @@ QString UploadSummary(int number, const DecodedUpload& upload) {
     return summary;
 }
 
-SignWindow::SignWindow(Font font, Edition edition, const QString& source, QWidget* parent)
+SignWindow::SignWindow(Font font, stream::Edition edition, const QString& source, QWidget* parent)
     : QWidget(parent),
       font_(std::move(font)),
       edition_(edition),

@@ -31,7 +31,8 @@ private:
 
 class SignWindow : public QWidget {
 public:
-    SignWindow(Font font, Edition edition, const QString& source, QWidget* parent = nullptr);
+    SignWindow(Font font, stream::Edition edition, const QString& source,
+               QWidget* parent = nullptr);
 
     // A frame of the upload in progress has arrived.
     void ShowFrame(const FrameDone& frame);
@@ -49,7 +50,7 @@ private:
     void Step();
 
     Font font_;
-    Edition edition_;
+    stream::Edition edition_;
     Marquee marquee_;
     int offset_ = 0;
     QString summary_;

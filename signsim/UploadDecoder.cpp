@@ -43,7 +43,8 @@ std::string FrameName(std::size_t index) {
 
 // Reads the header frames in the order the edition's layout names them and gives the length
 // they announce, when every value it is made of could be read.
-std::optional<std::int64_t> ReadHeader(Edition edition, const std::vector<std::string>& frames,
+std::optional<std::int64_t> ReadHeader(stream::Edition edition,
+                                       const std::vector<std::string>& frames,
                                        DecodedUpload& upload, Report& report) {
     std::map<HeaderField, std::int32_t> values;
     const std::span<const HeaderField> fields = stream::HeaderFields(edition);
@@ -110,7 +111,7 @@ std::optional<std::int64_t> ReadHeader(Edition edition, const std::vector<std::s
 
 }  // namespace
 
-DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& frames,
+DecodedUpload DecodeUpload(stream::Edition edition, const std::vector<std::string>& frames,
                            const std::vector<int>& overlong) {
     DecodedUpload upload;
     upload.edition = edition;

@@ -16,7 +16,7 @@ namespace signsim {
 inline constexpr int kMaxAnomalies = 20;
 
 struct DecodedUpload {
-    Edition edition = Edition::D;
+    stream::Edition edition = stream::Edition::D;
     std::optional<std::int64_t> length;  // as announced; none when the header cannot be read
     std::optional<std::int32_t> speed;   // edition S, when its frame can be read
     // Windows-1251 bytes: the first min(length, 509) bytes of the character frames, or all of
@@ -28,7 +28,7 @@ struct DecodedUpload {
 
 // `overlong`: the numbers (from 1) of the frames that held more than kMaxFrameBytes and bring
 // only the first kMaxFrameBytes; a frame that brings more than that is overlong as well.
-DecodedUpload DecodeUpload(Edition edition, const std::vector<std::string>& frames,
+DecodedUpload DecodeUpload(stream::Edition edition, const std::vector<std::string>& frames,
                            const std::vector<int>& overlong = {});
 
 // Decimal text as the loader writes it: "0", or digits without a leading zero, a minus sign

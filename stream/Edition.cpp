@@ -37,6 +37,19 @@ char Letter(Edition edition) {
     return TableOf(edition).letter;
 }
 
+std::optional<Edition> EditionFromLetter(std::string_view text) {
+    if (text.size() != 1) {
+        return std::nullopt;
+    }
+    for (const Edition edition : {Edition::S, Edition::D, Edition::C}) {
+        const char letter = Letter(edition);
+        if (text[0] == letter || text[0] == letter - 'A' + 'a') {
+            return edition;
+        }
+    }
+    return std::nullopt;
+}
+
 HeaderLayout HeaderLayoutOf(Edition edition) {
     return TableOf(edition).header;
 }

@@ -72,6 +72,8 @@ public:
     void SetText(const std::string& bytes);
     int LinesCount() const;
     void SetMaxLength(int bytes) { maxLength_ = bytes; }
+    void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
+    std::size_t Capacity() const { return capacity_; }
     int MaxLength() const { return maxLength_; }
 
 protected:
@@ -96,6 +98,7 @@ private:
     void SkipOwnBreaks(bool forwards, bool keepAnchor);
 
     int maxLength_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
@@ -160,7 +163,7 @@ std::string MemoEdit::Text() const {
 }
 
 void MemoEdit::SetText(const std::string& bytes) {
-    if (bytes.size() > TMemo::kCapacity) {
+    if (capacity_ > 0 && bytes.size() > capacity_) {
         throw EOutOfResources("Text exceeds memo capacity");
     }
 
@@ -436,6 +439,14 @@ void TMemo::SetText(const std::string& bytes) {
 
 void TMemo::SetMaxLength(int bytes) {
     edit_->SetMaxLength(bytes);
+}
+
+void TMemo::SetCapacity(std::size_t bytes) {
+    edit_->SetCapacity(bytes);
+}
+
+std::size_t TMemo::Capacity() const {
+    return edit_->Capacity();
 }
 
 int TMemo::MaxLength() const {

@@ -25,13 +25,14 @@ public:
     // The text as Windows-1251 bytes, CR LF line breaks.
     std::string Text() const;
     // Replaces the whole text; the typing limit does not apply. CR LF, a lone CR and a lone LF
-    // each start a new line. The same text again changes nothing. A text longer than kCapacity
-    // raises EOutOfResources, and the editor keeps the text it had.
+    // each start a new line. The same text again changes nothing. A text longer than the
+    // capacity raises EOutOfResources, and the editor keeps the text it had.
     void SetText(const std::string& bytes);
 
-    // The most bytes of text the editor takes, a line break counting two. Far beyond any text
-    // for the sign, it keeps a stray huge file from taking the memory and freezing the window.
-    static constexpr std::size_t kCapacity = 16 * 1024 * 1024;
+    // The most bytes of text SetText takes, a line break counting two; 0 (the default) for no
+    // limit. The owner sets it.
+    void SetCapacity(std::size_t bytes);
+    std::size_t Capacity() const;
 
     // The longest block the document holds (after an edit, until the next key is handled): a
     // longer line is shown in pieces, each cut after a blank where one is near its end.

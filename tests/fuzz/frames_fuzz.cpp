@@ -14,6 +14,9 @@
 
 namespace {
 
+using stream::Edition;
+using stream::FrameSequence;
+
 struct EditionCase {
     Edition edition;
     int frameTotal;

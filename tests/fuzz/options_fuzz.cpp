@@ -33,9 +33,9 @@ std::vector<std::string> Arguments(const std::uint8_t* data, std::size_t size) {
 }
 
 std::vector<std::string> WrittenOut(const signsim::Options& options) {
-    const char* edition = options.edition == Edition::S   ? "S"
-                          : options.edition == Edition::D ? "D"
-                                                          : "C";
+    const char* edition = options.edition == stream::Edition::S   ? "S"
+                          : options.edition == stream::Edition::D ? "D"
+                                                                  : "C";
     std::vector<std::string> args = {
         std::string("--edition=") + edition,
         "--pause-ms=" + std::to_string(options.framePause.count()),

@@ -17,6 +17,8 @@
 
 namespace {
 
+using stream::Edition;
+
 using signsim::Micros;
 
 void Check(bool condition) {

@@ -15,27 +15,27 @@
 #include <functional>
 #include <memory>
 
+#include "AboutBox.h"
+#include "MainWindow.h"
 #include "ModalBoxes.h"
-#include "Unit3.h"
-#include "Unit4.h"
 
 namespace {
 
-TAboutBox* ShownAboutBox() {
+AboutBox* ShownAboutBox() {
     QWidget* window = QApplication::activeModalWidget();
-    auto* box = dynamic_cast<TAboutBox*>(FindControl(window));
+    auto* box = dynamic_cast<AboutBox*>(FindControl(window));
     return box != nullptr && window->isVisible() ? box : nullptr;
 }
 
 // Answers the About box once it is shown: answer(box) must close it.
-Watch AnswerAboutBoxLater(std::function<void(TAboutBox&, Seen&)> answer) {
+Watch AnswerAboutBoxLater(std::function<void(AboutBox&, Seen&)> answer) {
     return AnswerLater(
         []() -> QWidget* {
-            TAboutBox* box = ShownAboutBox();
+            AboutBox* box = ShownAboutBox();
             return box != nullptr ? box->Handle() : nullptr;
         },
         [answer](QWidget* window, Seen& seen) {
-            answer(*static_cast<TAboutBox*>(FindControl(window)), seen);
+            answer(*static_cast<AboutBox*>(FindControl(window)), seen);
         });
 }
 
@@ -53,7 +53,7 @@ class AboutBoxLayout : public ::testing::TestWithParam<Place> {};
 
 TEST_P(AboutBoxLayout, ControlIsInItsPlace) {
     const Place& p = GetParam();
-    TAboutBox box;
+    AboutBox box;
     auto* control = box.Handle()->findChild<QWidget*>(QString::fromLatin1(p.name));
     ASSERT_NE(control, nullptr);
     if (p.geometry.width() == 0) {
@@ -71,16 +71,16 @@ TEST_P(AboutBoxLayout, ControlIsInItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, AboutBoxLayout,
-    ::testing::Values(Place{"Panel1", {0, 0, 281, 73}, nullptr},
-                      Place{"ProgramIcon", {8, 8, 65, 57}, nullptr},
-                      Place{"ProductName", {80, 8, 0, 0}, "Product Name - Loader Lumetra"},
-                      Place{"Version", {80, 24, 0, 0}, "Version 1.0"},
-                      Place{"Copyright", {80, 40, 0, 0}, "Quillon developers"},
-                      Place{"OKButton", {103, 76, 75, 25}, "OK"}),
+    ::testing::Values(Place{"infoPanel", {0, 0, 281, 73}, nullptr},
+                      Place{"programIcon", {8, 8, 65, 57}, nullptr},
+                      Place{"productName", {80, 8, 0, 0}, "Product Name - Loader Lumetra"},
+                      Place{"version", {80, 24, 0, 0}, "Version 1.0"},
+                      Place{"copyright", {80, 40, 0, 0}, "Quillon developers"},
+                      Place{"okButton", {103, 76, 75, 25}, "OK"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AboutBox, IsAFixedDialogTitledAboutWithTheWindowFont) {
-    TAboutBox box;
+    AboutBox box;
     EXPECT_EQ(box.Handle()->windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(box.Client()->size(), QSize(281, 101));
     EXPECT_EQ(box.Handle()->font().pixelSize(), 11);
@@ -89,28 +89,28 @@ TEST(AboutBox, IsAFixedDialogTitledAboutWithTheWindowFont) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     // Lowered outer and raised inner bevel.
-    EXPECT_EQ(box.Panel1->Handle()->frameShape(), QFrame::Box);
-    EXPECT_EQ(box.Panel1->Handle()->frameShadow(), QFrame::Sunken);
-    EXPECT_EQ(box.Panel1->Handle()->lineWidth(), 1);
-    EXPECT_FALSE(box.ProgramIcon->Handle()->pixmap().isNull());
-    EXPECT_TRUE(box.ProgramIcon->Handle()->hasScaledContents());
-    EXPECT_TRUE(box.OKButton->Handle()->isDefault());
-    EXPECT_EQ(box.ProductName->Handle()->parentWidget(), box.Panel1->Handle());
-    EXPECT_EQ(box.OKButton->Handle()->parentWidget(), box.Client());
+    EXPECT_EQ(box.infoPanel->Handle()->frameShape(), QFrame::Box);
+    EXPECT_EQ(box.infoPanel->Handle()->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(box.infoPanel->Handle()->lineWidth(), 1);
+    EXPECT_FALSE(box.programIcon->Handle()->pixmap().isNull());
+    EXPECT_TRUE(box.programIcon->Handle()->hasScaledContents());
+    EXPECT_TRUE(box.okButton->Handle()->isDefault());
+    EXPECT_EQ(box.productName->Handle()->parentWidget(), box.infoPanel->Handle());
+    EXPECT_EQ(box.okButton->Handle()->parentWidget(), box.Client());
 }
 
 TEST(AboutBox, ShowsCentredOnTheScreenAndCannotBeResized) {
-    TAboutBox box;
+    AboutBox box;
     QRect shownAt;
     QSize smallest;
     QSize largest;
     QRect screen;
-    const Watch seen = AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
+    const Watch seen = AnswerAboutBoxLater([&](AboutBox& shown, Seen&) {
         shownAt = shown.Handle()->frameGeometry();
         smallest = shown.Handle()->minimumSize();
         largest = shown.Handle()->maximumSize();
         screen = shown.Handle()->screen()->availableGeometry();
-        shown.OKButton->Handle()->click();
+        shown.okButton->Handle()->click();
     });
 
     box.ShowModal();
@@ -123,7 +123,7 @@ TEST(AboutBox, ShowsCentredOnTheScreenAndCannotBeResized) {
 
 struct Closing {
     const char* name;
-    std::function<void(TAboutBox&)> act;
+    std::function<void(AboutBox&)> act;
     int result;
 };
 
@@ -135,8 +135,8 @@ class AboutBoxCloses : public ::testing::TestWithParam<Closing> {};
 
 TEST_P(AboutBoxCloses, AndShowModalReturns) {
     const Closing& c = GetParam();
-    TAboutBox box;
-    const Watch seen = AnswerAboutBoxLater([&c](TAboutBox& shown, Seen&) { c.act(shown); });
+    AboutBox box;
+    const Watch seen = AnswerAboutBoxLater([&c](AboutBox& shown, Seen&) { c.act(shown); });
 
     const int result = box.ShowModal();
 
@@ -148,28 +148,28 @@ TEST_P(AboutBoxCloses, AndShowModalReturns) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, AboutBoxCloses,
     ::testing::Values(
-        Closing{"OkButton", [](TAboutBox& b) { b.OKButton->Handle()->click(); }, mrOk},
+        Closing{"OkButton", [](AboutBox& b) { b.okButton->Handle()->click(); }, mrOk},
         Closing{"SpaceOnTheButton",
-                [](TAboutBox& b) { QTest::keyClick(b.OKButton->Handle(), Qt::Key_Space); }, mrOk},
+                [](AboutBox& b) { QTest::keyClick(b.okButton->Handle(), Qt::Key_Space); }, mrOk},
         Closing{"ReturnOnTheButton",
-                [](TAboutBox& b) { QTest::keyClick(b.OKButton->Handle(), Qt::Key_Return); }, mrOk},
+                [](AboutBox& b) { QTest::keyClick(b.okButton->Handle(), Qt::Key_Return); }, mrOk},
         // Enter that reaches the box itself presses the default button.
-        Closing{"EnterOnTheBox", [](TAboutBox& b) { QTest::keyClick(b.Handle(), Qt::Key_Enter); },
+        Closing{"EnterOnTheBox", [](AboutBox& b) { QTest::keyClick(b.Handle(), Qt::Key_Enter); },
                 mrOk},
         Closing{"ReturnOnThePanel",
-                [](TAboutBox& b) { QTest::keyClick(b.Panel1->Handle(), Qt::Key_Return); }, mrOk},
-        Closing{"TitleBarCloseButton", [](TAboutBox& b) { b.Handle()->close(); }, mrCancel}),
+                [](AboutBox& b) { QTest::keyClick(b.infoPanel->Handle(), Qt::Key_Return); }, mrOk},
+        Closing{"TitleBarCloseButton", [](AboutBox& b) { b.Handle()->close(); }, mrCancel}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AboutBox, EscapeDoesNotCloseIt) {
-    TAboutBox box;
+    AboutBox box;
     bool openAfterEscape = false;
-    AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
+    AnswerAboutBoxLater([&](AboutBox& shown, Seen&) {
         QTest::keyClick(shown.Handle(), Qt::Key_Escape);
-        QTest::keyClick(shown.OKButton->Handle(), Qt::Key_Escape);
+        QTest::keyClick(shown.okButton->Handle(), Qt::Key_Escape);
         QApplication::processEvents();
         openAfterEscape = shown.Handle()->isVisible() && ShownAboutBox() == &shown;
-        shown.OKButton->Handle()->click();
+        shown.okButton->Handle()->click();
     });
 
     box.ShowModal();
@@ -197,12 +197,12 @@ QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Ro
 }
 
 TEST(AboutBox, IsAnnouncedAsAModalDialogWithItsTitleAndButton) {
-    TAboutBox box;
+    AboutBox box;
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
     bool modal = false;
     bool okButton = false;
-    const Watch seen = AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
+    const Watch seen = AnswerAboutBoxLater([&](AboutBox& shown, Seen&) {
         QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(shown.Handle());
         if (dialog != nullptr) {
             role = dialog->role();
@@ -210,7 +210,7 @@ TEST(AboutBox, IsAnnouncedAsAModalDialogWithItsTitleAndButton) {
             modal = dialog->state().modal;
             okButton = FindAccessible(dialog, QAccessible::Button, QStringLiteral("OK")) != nullptr;
         }
-        shown.OKButton->Handle()->click();
+        shown.okButton->Handle()->click();
     });
 
     box.ShowModal();
@@ -223,14 +223,14 @@ TEST(AboutBox, IsAnnouncedAsAModalDialogWithItsTitleAndButton) {
 }
 
 TEST(AboutBox, IsADialogToAssistiveTechnologyAlsoBeforeItIsShown) {
-    TAboutBox box;
+    AboutBox box;
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(box.Handle());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
 }
 
 TEST(AboutBox, TheMainWindowStaysAWindowToAssistiveTechnology) {
-    TForm1 form(Edition::D);
+    MainWindow form(stream::Edition::D);
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.Handle());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
@@ -259,7 +259,7 @@ TEST(AboutBox, AnErrorBoxIsAnAlertToAssistiveTechnology) {
 
 struct Route {
     const char* name;
-    std::function<void(TForm1&)> run;
+    std::function<void(MainWindow&)> run;
 };
 
 void PrintTo(const Route& r, std::ostream* os) {
@@ -267,17 +267,17 @@ void PrintTo(const Route& r, std::ostream* os) {
 }
 
 // Shortcuts work in the active window only.
-void PressCtrlAInTheEditor(TForm1& form) {
+void PressCtrlAInTheEditor(MainWindow& form) {
     QApplication::setActiveWindow(form.Handle());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.Handle()));
-    form.Memo1->Handle()->setFocus();
-    QTest::keyClick(form.Memo1->Handle(), Qt::Key_A, Qt::ControlModifier);
+    form.editor->Handle()->setFocus();
+    QTest::keyClick(form.editor->Handle(), Qt::Key_A, Qt::ControlModifier);
 }
 
 class AboutFromMainWindow : public ::testing::TestWithParam<Route> {
 protected:
     void SetUp() override {
-        form_ = std::make_unique<TForm1>(Edition::D);
+        form_ = std::make_unique<MainWindow>(stream::Edition::D);
         form_->Handle()->show();
     }
 
@@ -286,18 +286,18 @@ protected:
         form_.reset();
     }
 
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 TEST_P(AboutFromMainWindow, ShowsAFreshBoxModallyAndDestroysItAfter) {
     QPointer<QWidget> first;
     std::string name;
     bool mainWindowBlocked = false;
-    AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
+    AnswerAboutBoxLater([&](AboutBox& shown, Seen&) {
         first = shown.Handle();
         name = shown.Name();
         mainWindowBlocked = QApplication::activeModalWidget() == shown.Handle();
-        shown.OKButton->Handle()->click();
+        shown.okButton->Handle()->click();
     });
 
     GetParam().run(*form_);
@@ -308,7 +308,7 @@ TEST_P(AboutFromMainWindow, ShowsAFreshBoxModallyAndDestroysItAfter) {
 
     // Again: a new box, also gone after.
     QPointer<QWidget> second;
-    const Watch again = AnswerAboutBoxLater([&](TAboutBox& shown, Seen&) {
+    const Watch again = AnswerAboutBoxLater([&](AboutBox& shown, Seen&) {
         second = shown.Handle();
         shown.Handle()->close();
     });
@@ -320,8 +320,8 @@ TEST_P(AboutFromMainWindow, ShowsAFreshBoxModallyAndDestroysItAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, AboutFromMainWindow,
-    ::testing::Values(Route{"Button", [](TForm1& f) { f.BitBtn1->Handle()->click(); }},
-                      Route{"Menu", [](TForm1& f) { f.About2->Action()->trigger(); }},
+    ::testing::Values(Route{"Button", [](MainWindow& f) { f.aboutButton->Handle()->click(); }},
+                      Route{"Menu", [](MainWindow& f) { f.aboutItem->Action()->trigger(); }},
                       Route{"CtrlAInTheEditor", PressCtrlAInTheEditor}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -19,9 +19,9 @@
 
 #include "Classes.h"
 #include "FileTestSupport.h"
+#include "MainWindow.h"
 #include "ModalBoxes.h"
 #include "QtText.h"
-#include "Unit3.h"
 
 using namespace std::string_literals;
 
@@ -55,7 +55,7 @@ protected:
 struct OpenCase {
     const char* name;
     std::string file;
-    std::string editor;  // Memo1->Text(), Windows-1251 with CR LF
+    std::string editor;  // editor->Text(), Windows-1251 with CR LF
     const char* shown;   // what the editor shows, UTF-8 with "\n"
 };
 
@@ -63,9 +63,9 @@ void PrintTo(const OpenCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class OpenFile : public FileCommands, public ::testing::WithParamInterface<OpenCase> {};
+class openFile : public FileCommands, public ::testing::WithParamInterface<OpenCase> {};
 
-TEST_P(OpenFile, ReplacesTheEditorTextAndShowsThePath) {
+TEST_P(openFile, ReplacesTheEditorTextAndShowsThePath) {
     const OpenCase& c = GetParam();
     const QString path = Path("in.txt");
     WriteBytes(path, c.file);
@@ -73,13 +73,13 @@ TEST_P(OpenFile, ReplacesTheEditorTextAndShowsThePath) {
     const Watch dialog = OpenByButton(path);
 
     ASSERT_TRUE(dialog->shown);
-    EXPECT_EQ(form_->Memo1->Text(), c.editor);
-    EXPECT_EQ(form_->Memo1->Handle()->toPlainText(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(form_->editor->Text(), c.editor);
+    EXPECT_EQ(form_->editor->Handle()->toPlainText(), QString::fromUtf8(c.shown));
     EXPECT_EQ(Status(), path.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Breaks, OpenFile,
+    Breaks, openFile,
     ::testing::Values(
         OpenCase{"CrLf", "one\r\ntwo\r\n", "one\r\ntwo\r\n", "one\ntwo\n"},
         OpenCase{"LfOnly", "one\ntwo\n", "one\r\ntwo\r\n", "one\ntwo\n"},
@@ -105,8 +105,8 @@ TEST_F(FileCommands, OpenLoadsAFileLongerThanTheTypingLimitWhole) {
 
     OpenByButton(Path("long.txt"));
 
-    EXPECT_EQ(form_->Memo1->Text(), text);
-    EXPECT_EQ(form_->Memo1->LinesCount(), 100);
+    EXPECT_EQ(form_->editor->Text(), text);
+    EXPECT_EQ(form_->editor->LinesCount(), 100);
 }
 
 // Every byte value but zero, the line breaks as CR LF pairs.
@@ -129,7 +129,7 @@ TEST_F(FileCommands, EveryByteValueOpensAsItsCharacterAndSavesBackIdentical) {
     WriteBytes(Path("all.txt"), bytes);
 
     OpenByButton(Path("all.txt"));
-    const QString shown = form_->Memo1->Handle()->document()->toRawText();
+    const QString shown = form_->editor->Handle()->document()->toRawText();
     EXPECT_TRUE(shown.contains(QChar(0x0410)));  // 0xC0
     EXPECT_TRUE(shown.contains(QChar(0x044F)));  // 0xFF
     EXPECT_TRUE(shown.contains(QChar(0x20AC)));  // 0x88
@@ -150,8 +150,8 @@ TEST_F(FileCommands, AnLfOnlyFileSavesBackWithCrLf) {
 }
 
 TEST_F(FileCommands, AMissingFileShowsCannotOpenAndChangesNothing) {
-    form_->Memo1->SetText("kept\r\n");
-    form_->StatusBar1->SetPanelText("before");
+    form_->editor->SetText("kept\r\n");
+    form_->statusBar->SetPanelText("before");
     const QString path = Path("missing.txt");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
@@ -162,7 +162,7 @@ TEST_F(FileCommands, AMissingFileShowsCannotOpenAndChangesNothing) {
     EXPECT_EQ(error->text, QStringLiteral("Cannot open file ") + path + QStringLiteral("."));
     EXPECT_EQ(error->icon, QMessageBox::Critical);
     EXPECT_TRUE(error->applicationModal);
-    EXPECT_EQ(form_->Memo1->Text(), "kept\r\n");
+    EXPECT_EQ(form_->editor->Text(), "kept\r\n");
     EXPECT_EQ(Status(), "before");
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -182,8 +182,8 @@ class OpenHugeFile : public FileCommands, public ::testing::WithParamInterface<C
 
 TEST_P(OpenHugeFile, BeyondTheEditorCapacityIsRefusedAndTheTextKept) {
     const CapacityCase& c = GetParam();
-    form_->Memo1->SetText("kept\r\n");
-    form_->StatusBar1->SetPanelText("before");
+    form_->editor->SetText("kept\r\n");
+    form_->statusBar->SetPanelText("before");
     WriteBytes(Path("huge.txt"), c.file);
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
@@ -192,11 +192,11 @@ TEST_P(OpenHugeFile, BeyondTheEditorCapacityIsRefusedAndTheTextKept) {
     if (c.refused) {
         ASSERT_TRUE(error->shown);
         EXPECT_EQ(error->text, QStringLiteral("Text exceeds memo capacity."));
-        EXPECT_EQ(form_->Memo1->Text(), "kept\r\n");
+        EXPECT_EQ(form_->editor->Text(), "kept\r\n");
         EXPECT_EQ(Status(), "before");
     } else {
         EXPECT_FALSE(error->shown);
-        EXPECT_EQ(form_->Memo1->Text(), c.editor);
+        EXPECT_EQ(form_->editor->Text(), c.editor);
         EXPECT_EQ(Status(), Path("huge.txt").toStdString());
     }
 }
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct DialogRoute {
     const char* name;
     const char* dialog;
-    std::function<void(TForm1&)> run;
+    std::function<void(MainWindow&)> run;
     QFileDialog::AcceptMode mode;
     const char* defaultSuffix;
 };
@@ -228,7 +228,7 @@ class FileDialogs : public FileCommands, public ::testing::WithParamInterface<Di
 
 TEST_P(FileDialogs, CancellingTheFirstDialogEmptiesTheStatusBar) {
     const DialogRoute& r = GetParam();
-    const std::string text = form_->Memo1->Text();
+    const std::string text = form_->editor->Text();
     const Watch dialog = CancelFileDialogLater(r.dialog);
 
     r.run(*form_);
@@ -240,7 +240,7 @@ TEST_P(FileDialogs, CancellingTheFirstDialogEmptiesTheStatusBar) {
     EXPECT_TRUE(dialog->applicationModal);
     EXPECT_EQ(dialog->typedName, QString());
     EXPECT_EQ(Status(), "");
-    EXPECT_EQ(form_->Memo1->Text(), text);
+    EXPECT_EQ(form_->editor->Text(), text);
     EXPECT_TRUE(FolderContents().isEmpty());
 }
 
@@ -250,8 +250,8 @@ TEST_P(FileDialogs, TheNextUseOpensWithTheLastChosenFileAndACancelShowsIt) {
     WriteBytes(path, "one\r\n");
     ChooseFileLater(r.dialog, path);
     r.run(*form_);
-    form_->StatusBar1->SetPanelText("elsewhere");
-    form_->Memo1->SetText("two\r\n");
+    form_->statusBar->SetPanelText("elsewhere");
+    form_->editor->SetText("two\r\n");
     const Watch second = CancelFileDialogLater(r.dialog);
 
     r.run(*form_);
@@ -260,20 +260,23 @@ TEST_P(FileDialogs, TheNextUseOpensWithTheLastChosenFileAndACancelShowsIt) {
     EXPECT_EQ(second->typedName, QStringLiteral("chosen.txt"));
     EXPECT_EQ(second->folder, folder_.path());
     EXPECT_EQ(Status(), path.toStdString());
-    EXPECT_EQ(form_->Memo1->Text(), "two\r\n");
+    EXPECT_EQ(form_->editor->Text(), "two\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, FileDialogs,
-    ::testing::Values(
-        DialogRoute{"OpenButton", "OpenDialog1", [](TForm1& f) { f.BitBtn4->Handle()->click(); },
-                    QFileDialog::AcceptOpen, ""},
-        DialogRoute{"OpenMenu", "OpenDialog1", [](TForm1& f) { f.Open1->Action()->trigger(); },
-                    QFileDialog::AcceptOpen, ""},
-        DialogRoute{"SaveButton", "SaveDialog1", [](TForm1& f) { f.BitBtn3->Handle()->click(); },
-                    QFileDialog::AcceptSave, "txt"},
-        DialogRoute{"SaveMenu", "SaveDialog1", [](TForm1& f) { f.Save1->Action()->trigger(); },
-                    QFileDialog::AcceptSave, "txt"}),
+    ::testing::Values(DialogRoute{"OpenButton", "openDialog",
+                                  [](MainWindow& f) { f.openButton->Handle()->click(); },
+                                  QFileDialog::AcceptOpen, ""},
+                      DialogRoute{"OpenMenu", "openDialog",
+                                  [](MainWindow& f) { f.openItem->Action()->trigger(); },
+                                  QFileDialog::AcceptOpen, ""},
+                      DialogRoute{"SaveButton", "saveDialog",
+                                  [](MainWindow& f) { f.saveButton->Handle()->click(); },
+                                  QFileDialog::AcceptSave, "txt"},
+                      DialogRoute{"SaveMenu", "saveDialog",
+                                  [](MainWindow& f) { f.saveItem->Action()->trigger(); },
+                                  QFileDialog::AcceptSave, "txt"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct FilterCase {
@@ -300,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, DialogFilter,
 // --- Save ---------------------------------------------------------------------------------
 
 TEST_F(FileCommands, SaveWritesTheEditorTextByteForByte) {
-    form_->Memo1->SetText("\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xec\xe8\xf0\r\nlast");
+    form_->editor->SetText("\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xec\xe8\xf0\r\nlast");
 
     const Watch dialog = SaveByButton(Path("new.txt"));
 
@@ -318,9 +321,9 @@ struct TypedCase {
 class SaveTypedName : public FileCommands, public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(SaveTypedName, GetsTheDefaultExtensionOnlyWhenItHasNone) {
-    form_->Memo1->SetText("x");
-    ChooseFileLater("SaveDialog1", QString::fromUtf8(GetParam().typed), folder_.path());
-    form_->BitBtn3->Handle()->click();
+    form_->editor->SetText("x");
+    ChooseFileLater("saveDialog", QString::fromUtf8(GetParam().typed), folder_.path());
+    form_->saveButton->Handle()->click();
 
     EXPECT_EQ(FolderContents(), QStringList{QString::fromUtf8(GetParam().written)});
     EXPECT_EQ(Status(), Path(GetParam().written).toStdString());
@@ -340,7 +343,7 @@ TEST_F(FileCommands, SaveReplacesAnExistingFileWithoutAskingAndKeepsItsPermissio
     ASSERT_TRUE(
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QFile::Permissions permissions = QFileInfo(path).permissions();
-    form_->Memo1->SetText("new\r\n");
+    form_->editor->SetText("new\r\n");
     const Watch question = AnswerBoxLater(QMessageBox::Yes);
 
     SaveByButton(path);
@@ -353,7 +356,7 @@ TEST_F(FileCommands, SaveReplacesAnExistingFileWithoutAskingAndKeepsItsPermissio
 
 TEST_F(FileCommands, AnEmptyEditorSavesAnEmptyFile) {
     WriteBytes(Path("old.txt"), "old\r\n");
-    form_->Memo1->Clear();
+    form_->editor->Clear();
 
     SaveByButton(Path("old.txt"));
     SaveByButton(Path("fresh.txt"));
@@ -381,8 +384,8 @@ TEST_P(SaveUncreatable, ShowsCannotCreateAndChangesNothing) {
     if (path.isEmpty()) {
         GTEST_SKIP() << "this system has no such place";
     }
-    form_->Memo1->SetText("text\r\n");
-    form_->StatusBar1->SetPanelText("before");
+    form_->editor->SetText("text\r\n");
+    form_->statusBar->SetPanelText("before");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
     SaveByButton(path);
@@ -391,7 +394,7 @@ TEST_P(SaveUncreatable, ShowsCannotCreateAndChangesNothing) {
     EXPECT_EQ(error->text, QStringLiteral("Cannot create file ") + path + QStringLiteral("."));
     EXPECT_EQ(error->icon, QMessageBox::Critical);
     EXPECT_EQ(Status(), "before");
-    EXPECT_EQ(form_->Memo1->Text(), "text\r\n");
+    EXPECT_EQ(form_->editor->Text(), "text\r\n");
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(ReadBytes(Path("plain.txt")), "plain\r\n");
 }
@@ -417,8 +420,8 @@ TEST_F(FileCommands, AWriteThatFailsPartWayLeavesTheOldFileAsItWas) {
     for (int line = 0; line < 500; ++line) {
         text += "0123456789abcdefghi\r\n";
     }
-    form_->Memo1->SetText(text);
-    form_->StatusBar1->SetPanelText("before");
+    form_->editor->SetText(text);
+    form_->statusBar->SetPanelText("before");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
     {
         const FileSizeLimit limit(4096);
@@ -430,7 +433,7 @@ TEST_F(FileCommands, AWriteThatFailsPartWayLeavesTheOldFileAsItWas) {
     EXPECT_EQ(ReadBytes(path), "the old text\r\n");
     EXPECT_EQ(FolderContents(), QStringList{QStringLiteral("old.txt")});
     EXPECT_EQ(Status(), "before");
-    EXPECT_EQ(form_->Memo1->Text(), text);
+    EXPECT_EQ(form_->editor->Text(), text);
 }
 
 TEST(FileBytes, AFailedWriteOfANewFileLeavesNoFile) {
@@ -468,11 +471,11 @@ TEST(FileBytes, AFolderCannotBeOpenedAsAFile) {
 // --- Cut text -----------------------------------------------------------------------------
 
 TEST_F(FileCommands, CutTextAnsweredYesSavesThenClearsTheEditor) {
-    form_->Memo1->SetText("keep me\r\n");
+    form_->editor->SetText("keep me\r\n");
     const Watch question = AnswerBoxLater(QMessageBox::Yes);
-    const Watch dialog = ChooseFileLater("SaveDialog1", Path("cut.txt"));
+    const Watch dialog = ChooseFileLater("saveDialog", Path("cut.txt"));
 
-    form_->BitBtn5->Handle()->click();
+    form_->cutTextButton->Handle()->click();
 
     ASSERT_TRUE(question->shown);
     EXPECT_EQ(question->title, QStringLiteral("Подтвердите сохранение"));
@@ -482,60 +485,60 @@ TEST_F(FileCommands, CutTextAnsweredYesSavesThenClearsTheEditor) {
     EXPECT_TRUE(question->mainWindowEnabled);
     ASSERT_TRUE(dialog->shown);
     EXPECT_EQ(ReadBytes(Path("cut.txt")), "keep me\r\n");
-    EXPECT_EQ(form_->Memo1->Text(), "");
-    EXPECT_EQ(form_->Memo1->LinesCount(), 0);
+    EXPECT_EQ(form_->editor->Text(), "");
+    EXPECT_EQ(form_->editor->LinesCount(), 0);
     EXPECT_EQ(Status(), kUntitled);
 }
 
 TEST_F(FileCommands, CutTextAnsweredNoClearsWithoutSaving) {
-    form_->Memo1->SetText("drop me\r\n");
-    form_->StatusBar1->SetPanelText("before");
+    form_->editor->SetText("drop me\r\n");
+    form_->statusBar->SetPanelText("before");
     const Watch question = AnswerBoxLater(QMessageBox::No);
-    const Watch dialog = CancelFileDialogLater("SaveDialog1");
+    const Watch dialog = CancelFileDialogLater("saveDialog");
 
-    form_->BitBtn5->Handle()->click();
+    form_->cutTextButton->Handle()->click();
 
     ASSERT_TRUE(question->shown);
     EXPECT_FALSE(dialog->shown);
-    EXPECT_EQ(form_->Memo1->Text(), "");
+    EXPECT_EQ(form_->editor->Text(), "");
     EXPECT_EQ(Status(), kUntitled);
 }
 
 TEST_F(FileCommands, CutTextWithTheSaveDialogCancelledStillClears) {
-    form_->Memo1->SetText("text");
+    form_->editor->SetText("text");
     AnswerBoxLater(QMessageBox::Yes);
-    const Watch dialog = CancelFileDialogLater("SaveDialog1");
+    const Watch dialog = CancelFileDialogLater("saveDialog");
 
-    form_->BitBtn5->Handle()->click();
+    form_->cutTextButton->Handle()->click();
 
     ASSERT_TRUE(dialog->shown);
-    EXPECT_EQ(form_->Memo1->Text(), "");
+    EXPECT_EQ(form_->editor->Text(), "");
     EXPECT_EQ(Status(), kUntitled);
     EXPECT_TRUE(FolderContents().isEmpty());
 }
 
 TEST_F(FileCommands, CutTextOnAnEmptyEditorAsksNothingAndChangesNothing) {
-    form_->Memo1->Clear();
-    form_->StatusBar1->SetPanelText("before");
+    form_->editor->Clear();
+    form_->statusBar->SetPanelText("before");
     const Watch question = AnswerBoxLater(QMessageBox::No);
 
-    form_->BitBtn5->Handle()->click();
+    form_->cutTextButton->Handle()->click();
 
     EXPECT_FALSE(question->shown);
     EXPECT_EQ(Status(), "before");
 }
 
 TEST_F(FileCommands, CutTextWhoseSaveFailsKeepsTheText) {
-    form_->Memo1->SetText("precious\r\n");
-    form_->StatusBar1->SetPanelText("before");
+    form_->editor->SetText("precious\r\n");
+    form_->statusBar->SetPanelText("before");
     AnswerBoxLater(QMessageBox::Yes, QStringLiteral("Подтвердите сохранение"));
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
-    ChooseFileLater("SaveDialog1", Path("no-such-folder/cut.txt"));
+    ChooseFileLater("saveDialog", Path("no-such-folder/cut.txt"));
 
-    form_->BitBtn5->Handle()->click();
+    form_->cutTextButton->Handle()->click();
 
     ASSERT_TRUE(error->shown);
-    EXPECT_EQ(form_->Memo1->Text(), "precious\r\n");
+    EXPECT_EQ(form_->editor->Text(), "precious\r\n");
     EXPECT_EQ(Status(), "before");
 }
 
@@ -543,7 +546,7 @@ TEST_F(FileCommands, CutTextWhoseSaveFailsKeepsTheText) {
 
 struct ExitRoute {
     const char* name;
-    std::function<void(TForm1&)> run;
+    std::function<void(MainWindow&)> run;
 };
 
 void PrintTo(const ExitRoute& r, std::ostream* os) {
@@ -553,7 +556,7 @@ void PrintTo(const ExitRoute& r, std::ostream* os) {
 class ExitCommand : public FileCommands, public ::testing::WithParamInterface<ExitRoute> {};
 
 TEST_P(ExitCommand, WithTheDialogCancelledClosesTheWindowWithoutWriting) {
-    const Watch dialog = CancelFileDialogLater("SaveDialog1");
+    const Watch dialog = CancelFileDialogLater("saveDialog");
 
     GetParam().run(*form_);
 
@@ -563,8 +566,8 @@ TEST_P(ExitCommand, WithTheDialogCancelledClosesTheWindowWithoutWriting) {
 }
 
 TEST_P(ExitCommand, SavesFirstWhenAFileIsChosen) {
-    form_->Memo1->SetText("bye\r\n");
-    ChooseFileLater("SaveDialog1", Path("last.txt"));
+    form_->editor->SetText("bye\r\n");
+    ChooseFileLater("saveDialog", Path("last.txt"));
 
     GetParam().run(*form_);
 
@@ -574,7 +577,7 @@ TEST_P(ExitCommand, SavesFirstWhenAFileIsChosen) {
 
 TEST_P(ExitCommand, WhoseSaveFailsKeepsTheWindowOpen) {
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
-    ChooseFileLater("SaveDialog1", Path("no-such-folder/last.txt"));
+    ChooseFileLater("saveDialog", Path("no-such-folder/last.txt"));
 
     GetParam().run(*form_);
 
@@ -584,12 +587,12 @@ TEST_P(ExitCommand, WhoseSaveFailsKeepsTheWindowOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, ExitCommand,
-    ::testing::Values(ExitRoute{"Button", [](TForm1& f) { f.BitBtn6->Handle()->click(); }},
-                      ExitRoute{"Menu", [](TForm1& f) { f.Exit1->Action()->trigger(); }}),
+    ::testing::Values(ExitRoute{"Button", [](MainWindow& f) { f.exitButton->Handle()->click(); }},
+                      ExitRoute{"Menu", [](MainWindow& f) { f.exitItem->Action()->trigger(); }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FileCommands, TheCloseBoxClosesWithoutTheSaveDialog) {
-    const Watch dialog = CancelFileDialogLater("SaveDialog1");
+    const Watch dialog = CancelFileDialogLater("saveDialog");
 
     form_->Handle()->close();
 

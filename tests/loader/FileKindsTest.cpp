@@ -26,8 +26,8 @@
 
 #include "FileTestSupport.h"
 #include "Letters.h"
+#include "MainWindow.h"
 #include "ModalBoxes.h"
-#include "Unit3.h"
 
 namespace {
 
@@ -125,15 +125,15 @@ TEST_P(OpenNotARegularFile, ShowsCannotOpenAtOnceAndChangesNothing) {
     if (c.fifo) {
         writer = std::make_unique<FifoWriterOnDemand>(path);
     }
-    form_->Memo1->SetText("kept\r\n");
-    form_->StatusBar1->SetPanelText("before");
+    form_->editor->SetText("kept\r\n");
+    form_->statusBar->SetPanelText("before");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
     OpenByButton(path);
 
     ASSERT_TRUE(error->shown);
     EXPECT_EQ(error->text, QStringLiteral("Cannot open file ") + path + QStringLiteral("."));
-    EXPECT_EQ(form_->Memo1->Text(), "kept\r\n");
+    EXPECT_EQ(form_->editor->Text(), "kept\r\n");
     EXPECT_EQ(Status(), "before");
     EXPECT_EQ(StatusOf(path).st_mode & S_IFMT, c.type);
 }
@@ -173,8 +173,8 @@ TEST_P(SaveNotARegularFile, ShowsCannotCreateAtOnceAndLeavesItAsItWas) {
         reader = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
     }
-    form_->Memo1->SetText("text\r\n");
-    form_->StatusBar1->SetPanelText("before");
+    form_->editor->SetText("text\r\n");
+    form_->statusBar->SetPanelText("before");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
     SaveByButton(path);
@@ -183,7 +183,7 @@ TEST_P(SaveNotARegularFile, ShowsCannotCreateAtOnceAndLeavesItAsItWas) {
     EXPECT_EQ(error->text, QStringLiteral("Cannot create file ") + path + QStringLiteral("."));
     EXPECT_EQ(StatusOf(path).st_mode & S_IFMT, c.kind.type);
     EXPECT_EQ(Status(), "before");
-    EXPECT_EQ(form_->Memo1->Text(), "text\r\n");
+    EXPECT_EQ(form_->editor->Text(), "text\r\n");
     if (reader >= 0) {
         char byte = 0;
         EXPECT_LE(::read(reader, &byte, 1), 0) << "something was written into the FIFO";
@@ -222,7 +222,7 @@ TEST_F(FileKinds, APlainFileOfTheUserIsReplacedByANewOne) {
     // Keeps the old file's inode alive, so the new one cannot get its number.
     const int old = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(old, 0);
-    form_->Memo1->SetText("new\r\n");
+    form_->editor->SetText("new\r\n");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
     SaveByButton(path);
@@ -243,7 +243,7 @@ TEST_F(FileKinds, AFileWithTwoNamesIsWrittenInPlaceAndKeepsBoth) {
     WriteBytes(one, "the old and longer text\r\n");
     ASSERT_EQ(::link(Native(one).constData(), Native(two).constData()), 0);
     const ino_t before = StatusOf(one).st_ino;
-    form_->Memo1->SetText("new\r\n");
+    form_->editor->SetText("new\r\n");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
     SaveByButton(one);
@@ -261,7 +261,7 @@ TEST_F(FileKinds, ASymbolicLinkStaysALinkAndTheFileItNamesGetsTheText) {
     const QString link = Path("link.txt");
     WriteBytes(target, "old\r\n");
     ASSERT_EQ(::symlink("target.txt", Native(link).constData()), 0);
-    form_->Memo1->SetText("new\r\n");
+    form_->editor->SetText("new\r\n");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
     SaveByButton(link);
@@ -280,7 +280,7 @@ TEST_F(FileKinds, AFileOfAnotherUserKeepsItsOwner) {
     WriteBytes(path, "their old text\r\n");
     ASSERT_EQ(::chown(Native(path).constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(Native(path).constData(), 0640), 0);
-    form_->Memo1->SetText("new\r\n");
+    form_->editor->SetText("new\r\n");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
     SaveByButton(path);
@@ -348,7 +348,7 @@ TEST_F(FileKinds, AWritableFileInAFolderTheUserMayNotWriteIsSavedInPlace) {
     if (!lock.Locked()) {
         GTEST_SKIP() << "this file system cannot lock a folder against root";
     }
-    form_->Memo1->SetText("new\r\n");
+    form_->editor->SetText("new\r\n");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
     SaveByButton(path);
@@ -368,8 +368,8 @@ TEST_F(FileKinds, AWriteInPlaceThatFailsPartWayPutsTheOldContentsBack) {
     for (int line = 0; line < 500; ++line) {
         text += "0123456789abcdefghi\r\n";
     }
-    form_->Memo1->SetText(text);
-    form_->StatusBar1->SetPanelText("before");
+    form_->editor->SetText(text);
+    form_->statusBar->SetPanelText("before");
     const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
     {
         const FileSizeLimit limit(4096);
@@ -395,7 +395,7 @@ TEST_F(FileKinds, AMebibyteLineWithoutABreakOpensAndSavesBackTheSameBytes) {
 
     EXPECT_FALSE(error->shown) << error->text.toStdString();
     EXPECT_TRUE(ReadBytes(Path("copy.txt")) == line);
-    EXPECT_EQ(form_->Memo1->LinesCount(), 1);
+    EXPECT_EQ(form_->editor->LinesCount(), 1);
     EXPECT_EQ(Status(), Path("copy.txt").toStdString());
 }
 

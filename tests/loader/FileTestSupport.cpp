@@ -6,7 +6,7 @@
 
 void FileWindowTest::SetUp() {
     ASSERT_TRUE(folder_.isValid()) << folder_.errorString().toStdString();
-    form_ = std::make_unique<TForm1>(Edition::D);
+    form_ = std::make_unique<MainWindow>(stream::Edition::D);
     form_->Handle()->show();
 }
 
@@ -20,18 +20,18 @@ QString FileWindowTest::Path(const char* name) const {
 }
 
 std::string FileWindowTest::Status() const {
-    return form_->StatusBar1->PanelText();
+    return form_->statusBar->PanelText();
 }
 
 Watch FileWindowTest::OpenByButton(const QString& path) {
-    Watch dialog = ChooseFileLater("OpenDialog1", path);
-    form_->BitBtn4->Handle()->click();
+    Watch dialog = ChooseFileLater("openDialog", path);
+    form_->openButton->Handle()->click();
     return dialog;
 }
 
 Watch FileWindowTest::SaveByButton(const QString& typed) {
-    Watch dialog = ChooseFileLater("SaveDialog1", typed);
-    form_->BitBtn3->Handle()->click();
+    Watch dialog = ChooseFileLater("saveDialog", typed);
+    form_->saveButton->Handle()->click();
     return dialog;
 }
 

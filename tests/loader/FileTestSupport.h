@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "MainWindow.h"
 #include "ModalBoxes.h"
-#include "Unit3.h"
 
 // The title of the loader's error boxes in these tests: the program's name.
 inline const QString kErrorTitle = QStringLiteral("loader_file_tests");
@@ -32,7 +32,7 @@ protected:
     Watch SaveByButton(const QString& typed);
 
     QTemporaryDir folder_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 // The bytes of a file, or of a file to be.

@@ -12,9 +12,11 @@
 #include <memory>
 
 #include "CodePage.h"
-#include "Unit3.h"
+#include "MainWindow.h"
 
 namespace {
+
+using stream::Edition;
 
 struct Expected {
     const char* name;
@@ -25,48 +27,50 @@ struct Expected {
 
 // Place, parent and text of every control, per edition, as the window was designed.
 const std::vector<Expected> kCommon = {
-    {"Panel1", "", {0, 0, 351, 41}, nullptr},
-    {"BitBtn4", "Panel1", {8, 8, 25, 25}, "Open"},
-    {"BitBtn3", "Panel1", {32, 8, 25, 25}, "Save"},
-    {"BitBtn5", "Panel1", {56, 8, 25, 25}, "Cut text"},
-    {"BitBtn2", "Panel1", {80, 8, 25, 25}, "Load text"},
-    {"Label5", "Panel1", {112, 13, 0, 0}, ""},
-    {"Panel2", "Panel1", {240, 8, 57, 25}, nullptr},
-    {"Label4", "Panel2", {7, 6, 0, 0}, ""},
-    {"BitBtn6", "Panel1", {296, 8, 25, 25}, "Exit"},
-    {"BitBtn1", "Panel1", {320, 8, 25, 25}, "About"},
-    {"Memo1", "", {8, 48, 337, 225}, nullptr},
+    {"toolBar", "", {0, 0, 351, 41}, nullptr},
+    {"openButton", "toolBar", {8, 8, 25, 25}, "Open"},
+    {"saveButton", "toolBar", {32, 8, 25, 25}, "Save"},
+    {"cutTextButton", "toolBar", {56, 8, 25, 25}, "Cut text"},
+    {"loadButton", "toolBar", {80, 8, 25, 25}, "Load text"},
+    {"progressLabel", "toolBar", {112, 13, 0, 0}, ""},
+    {"clockPanel", "toolBar", {240, 8, 57, 25}, nullptr},
+    {"clockLabel", "clockPanel", {7, 6, 0, 0}, ""},
+    {"exitButton", "toolBar", {296, 8, 25, 25}, "Exit"},
+    {"aboutButton", "toolBar", {320, 8, 25, 25}, "About"},
+    {"editor", "", {8, 48, 337, 225}, nullptr},
 };
 
 const std::vector<Expected> kSelectorsSD = {
-    {"GroupBox1", "", {8, 280, 177, 33}, nullptr},
-    {"Label1", "GroupBox1", {10, 12, 0, 0}, "COM"},
-    {"Label2", "GroupBox1", {86, 12, 0, 0}, "SPEED"},
-    {"UpDown1", "", {45, 288, 16, 21}, nullptr},
-    {"Edit1", "", {61, 288, 25, 21}, "1"},
-    {"UpDown2", "", {133, 288, 16, 21}, nullptr},
-    {"Edit2", "", {149, 288, 25, 21}, "1"},
-    {"StatusBar1", "", {0, 309, 351, 25}, nullptr},
+    {"selectorBox", "", {8, 280, 177, 33}, nullptr},
+    {"comLabel", "selectorBox", {10, 12, 0, 0}, "COM"},
+    {"speedLabel", "selectorBox", {86, 12, 0, 0}, "SPEED"},
+    {"comUpDown", "", {45, 288, 16, 21}, nullptr},
+    {"comEdit", "", {61, 288, 25, 21}, "1"},
+    {"speedUpDown", "", {133, 288, 16, 21}, nullptr},
+    {"speedEdit", "", {149, 288, 25, 21}, "1"},
+    {"statusBar", "", {0, 309, 351, 25}, nullptr},
 };
 
 const std::vector<Expected> kEchoLabelsS = {
-    {"Label3", "", {229, 292, 0, 0}, "0"},
-    {"Label6", "", {256, 272, 0, 0}, "Label6"},
-    {"Label7", "", {256, 283, 0, 0}, "Label7"},
-    {"Label8", "", {256, 295, 0, 0}, "Label8"},
+    {"frameLabel", "", {229, 292, 0, 0}, "0"},
+    {"firstCountLabel", "", {256, 272, 0, 0}, "Label6"},
+    {"secondCountLabel", "", {256, 283, 0, 0}, "Label7"},
+    {"speedValueLabel", "", {256, 295, 0, 0}, "Label8"},
 };
 
 const std::vector<Expected> kSelectorsC = {
-    {"GroupBox1", "", {176, 3, 65, 30}, nullptr},   {"Label1", "GroupBox1", {5, 11, 0, 0}, "COM"},
-    {"UpDown1", "", {213, 9, 16, 21}, nullptr},     {"Edit1", "", {224, 9, 14, 21}, "1"},
-    {"StatusBar1", "", {0, 279, 351, 25}, nullptr},
+    {"selectorBox", "", {176, 3, 65, 30}, nullptr},
+    {"comLabel", "selectorBox", {5, 11, 0, 0}, "COM"},
+    {"comUpDown", "", {213, 9, 16, 21}, nullptr},
+    {"comEdit", "", {224, 9, 14, 21}, "1"},
+    {"statusBar", "", {0, 279, 351, 25}, nullptr},
 };
 
 struct EditionCase {
     Edition edition;
     std::vector<std::vector<Expected>> controls;
     std::vector<const char*> absent;
-    int memoLimit;
+    int editorLimit;
     int clientHeight;
 };
 
@@ -77,7 +81,7 @@ std::string NameOf(const QWidget* widget) {
 class MainWindowLayout : public ::testing::TestWithParam<EditionCase> {};
 
 TEST_P(MainWindowLayout, HasEveryControlInItsPlaceWithItsText) {
-    TForm1 form(GetParam().edition);
+    MainWindow form(GetParam().edition);
     const QMainWindow* window = form.Handle();
     EXPECT_EQ(window->windowTitle(), QStringLiteral(" LUMETRA 8x48"));
     EXPECT_FALSE(window->windowIcon().isNull());
@@ -115,50 +119,52 @@ TEST_P(MainWindowLayout, HasEveryControlInItsPlaceWithItsText) {
     for (const char* name : GetParam().absent) {
         EXPECT_EQ(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
-    EXPECT_EQ(form.Memo1->MaxLength(), GetParam().memoLimit);
-    EXPECT_EQ(form.StatusBar1->PanelText(), "Без имени");
-    EXPECT_EQ(form.UpDown1->Min(), 1);
-    EXPECT_EQ(form.UpDown1->Max(), 2);
-    EXPECT_EQ(form.UpDown1->Position(), 1);
-    if (form.UpDown2 != nullptr) {
-        EXPECT_EQ(form.UpDown2->Max(), 6);
+    EXPECT_EQ(form.editor->MaxLength(), GetParam().editorLimit);
+    EXPECT_EQ(form.statusBar->PanelText(), "Без имени");
+    EXPECT_EQ(form.comUpDown->Min(), 1);
+    EXPECT_EQ(form.comUpDown->Max(), 2);
+    EXPECT_EQ(form.comUpDown->Position(), 1);
+    if (form.speedUpDown != nullptr) {
+        EXPECT_EQ(form.speedUpDown->Max(), 6);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Editions, MainWindowLayout,
     ::testing::Values(EditionCase{Edition::S, {kCommon, kSelectorsSD, kEchoLabelsS}, {}, 500, 334},
-                      EditionCase{Edition::D,
-                                  {kCommon, kSelectorsSD},
-                                  {"Label3", "Label6", "Label7", "Label8"},
-                                  508,
-                                  334},
                       EditionCase{
-                          Edition::C,
-                          {kCommon, kSelectorsC},
-                          {"Label2", "UpDown2", "Edit2", "Label3", "Label6", "Label7", "Label8"},
+                          Edition::D,
+                          {kCommon, kSelectorsSD},
+                          {"frameLabel", "firstCountLabel", "secondCountLabel", "speedValueLabel"},
                           508,
-                          304}));
+                          334},
+                      EditionCase{Edition::C,
+                                  {kCommon, kSelectorsC},
+                                  {"speedLabel", "speedUpDown", "speedEdit", "frameLabel",
+                                   "firstCountLabel", "secondCountLabel", "speedValueLabel"},
+                                  508,
+                                  304}));
 
 TEST(MainWindow, StartsWithOneLineOfSampleTextAndTheClockEmpty) {
-    TForm1 form(Edition::D);
-    const std::string text = form.Memo1->Text();
-    EXPECT_EQ(form.Memo1->LinesCount(), 1);
+    MainWindow form(Edition::D);
+    const std::string text = form.editor->Text();
+    EXPECT_EQ(form.editor->LinesCount(), 1);
     ASSERT_GE(text.size(), 3u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-    EXPECT_EQ(form.Label4->Caption(), "");
-    EXPECT_EQ(form.Label5->Caption(), "");
-    EXPECT_TRUE(form.Timer1->Enabled());
-    EXPECT_EQ(form.Timer1->Interval(), 1000);
-    EXPECT_FALSE(form.Timer2->Enabled());
+    EXPECT_EQ(form.clockLabel->Caption(), "");
+    EXPECT_EQ(form.progressLabel->Caption(), "");
+    EXPECT_TRUE(form.clockTimer->Enabled());
+    EXPECT_EQ(form.clockTimer->Interval(), 1000);
+    EXPECT_FALSE(form.uploadTimer->Enabled());
 }
 
 TEST(MainWindow, TheClockShowsLocalTimeAndThenTicksEveryTenthOfASecond) {
-    TForm1 form(Edition::C);
-    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.Label4->Caption().empty(); }, 5000));
+    MainWindow form(Edition::C);
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.clockLabel->Caption().empty(); }, 5000));
     const QRegularExpression clock(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
-    EXPECT_TRUE(clock.match(form.Label4->Handle()->text()).hasMatch()) << form.Label4->Caption();
-    EXPECT_EQ(form.Timer1->Interval(), 100);
+    EXPECT_TRUE(clock.match(form.clockLabel->Handle()->text()).hasMatch())
+        << form.clockLabel->Caption();
+    EXPECT_EQ(form.clockTimer->Interval(), 100);
 }
 
 struct MenuCase {
@@ -168,11 +174,11 @@ struct MenuCase {
 };
 
 TEST(MainWindow, MenuHasItsCaptionsAndShowsTheCommandShortcuts) {
-    TForm1 form(Edition::D);
+    MainWindow form(Edition::D);
     const std::vector<MenuCase> items = {
-        {"Open1", "&Open", "Ctrl+O"}, {"Save1", "&Save", "Ctrl+S"},
-        {"Exit1", "E&xit", "Ctrl+X"}, {"About2", "&About...", "Ctrl+A"},
-        {"File1", "&File", ""},       {"Help2", "&Help", ""},
+        {"openItem", "&Open", "Ctrl+O"}, {"saveItem", "&Save", "Ctrl+S"},
+        {"exitItem", "E&xit", "Ctrl+X"}, {"aboutItem", "&About...", "Ctrl+A"},
+        {"fileMenu", "&File", ""},       {"helpMenu", "&Help", ""},
     };
     for (const MenuCase& item : items) {
         SCOPED_TRACE(item.name);
@@ -195,48 +201,48 @@ TEST(MainWindow, MenuHasItsCaptionsAndShowsTheCommandShortcuts) {
 class Shortcuts : public ::testing::Test {
 protected:
     void SetUp() override {
-        form_ = std::make_unique<TForm1>(Edition::D);
-        form_->Memo1->SetText("abc");
+        form_ = std::make_unique<MainWindow>(Edition::D);
+        form_->editor->SetText("abc");
         form_->Handle()->show();
         QApplication::setActiveWindow(form_->Handle());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Handle()));
-        form_->Memo1->Handle()->setFocus();
-        form_->Memo1->Handle()->selectAll();
-        form_->Exit1->OnClick = [this] { ++exits_; };
-        form_->About2->OnClick = [this] { ++abouts_; };
+        form_->editor->Handle()->setFocus();
+        form_->editor->Handle()->selectAll();
+        form_->exitItem->OnClick = [this] { ++exits_; };
+        form_->aboutItem->OnClick = [this] { ++abouts_; };
     }
 
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     int exits_ = 0;
     int abouts_ = 0;
 };
 
 TEST_F(Shortcuts, CtrlXInTheEditorRunsExitInsteadOfCutting) {
-    QTest::keyClick(form_->Memo1->Handle(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(form_->editor->Handle(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(exits_, 1);
-    EXPECT_EQ(form_->Memo1->Text(), "abc");
+    EXPECT_EQ(form_->editor->Text(), "abc");
 }
 
 TEST_F(Shortcuts, CtrlAInTheEditorOpensAboutInsteadOfSelecting) {
-    form_->Memo1->Handle()->moveCursor(QTextCursor::End);
-    QTest::keyClick(form_->Memo1->Handle(), Qt::Key_A, Qt::ControlModifier);
+    form_->editor->Handle()->moveCursor(QTextCursor::End);
+    QTest::keyClick(form_->editor->Handle(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(abouts_, 1);
-    EXPECT_FALSE(form_->Memo1->Handle()->textCursor().hasSelection());
+    EXPECT_FALSE(form_->editor->Handle()->textCursor().hasSelection());
 }
 
 TEST_F(Shortcuts, CtrlHAndCtrlFAreSwallowedByTheMenu) {
-    form_->Memo1->Handle()->moveCursor(QTextCursor::End);
-    QTest::keyClick(form_->Memo1->Handle(), Qt::Key_H, Qt::ControlModifier);
-    QTest::keyClick(form_->Memo1->Handle(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(form_->Memo1->Text(), "abc");
+    form_->editor->Handle()->moveCursor(QTextCursor::End);
+    QTest::keyClick(form_->editor->Handle(), Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(form_->editor->Handle(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(form_->editor->Text(), "abc");
     EXPECT_EQ(exits_ + abouts_, 0);
 }
 
 TEST_F(Shortcuts, OrdinaryEditingKeysStillReachTheEditor) {
-    form_->Memo1->Handle()->moveCursor(QTextCursor::End);
-    QTest::keyClick(form_->Memo1->Handle(), Qt::Key_Backspace);
-    QTest::keyClicks(form_->Memo1->Handle(), "z");
-    EXPECT_EQ(form_->Memo1->Text(), "abz");
+    form_->editor->Handle()->moveCursor(QTextCursor::End);
+    QTest::keyClick(form_->editor->Handle(), Qt::Key_Backspace);
+    QTest::keyClicks(form_->editor->Handle(), "z");
+    EXPECT_EQ(form_->editor->Text(), "abz");
 }
 
 }  // namespace

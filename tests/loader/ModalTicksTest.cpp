@@ -14,8 +14,8 @@
 #include <string>
 
 #include "FileTestSupport.h"
+#include "MainWindow.h"
 #include "ModalBoxes.h"
-#include "Unit3.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ void Press(QWidget* box, QMessageBox::StandardButton button) {
 struct ModalCase {
     const char* name;
     // Readies the window and answers what the command shows before the box.
-    std::function<void(TForm1&, const QTemporaryDir&)> prepare;
-    std::function<void(TForm1&)> run;
+    std::function<void(MainWindow&, const QTemporaryDir&)> prepare;
+    std::function<void(MainWindow&)> run;
     std::function<QWidget*()> find;
     std::function<void(QWidget*)> answer;
 };
@@ -45,12 +45,12 @@ class TicksBehindAModalBox : public ::testing::TestWithParam<ModalCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        form_ = std::make_unique<TForm1>(Edition::D);
+        form_ = std::make_unique<MainWindow>(stream::Edition::D);
         form_->Handle()->show();
         // The upload timer, counting instead of sending.
-        form_->Timer2->OnTimer = [this] { ++ticks_; };
-        form_->Timer2->SetInterval(kTickMs);
-        form_->Timer2->SetEnabled(true);
+        form_->uploadTimer->OnTimer = [this] { ++ticks_; };
+        form_->uploadTimer->SetInterval(kTickMs);
+        form_->uploadTimer->SetEnabled(true);
     }
 
     void TearDown() override {
@@ -59,7 +59,7 @@ protected:
     }
 
     QTemporaryDir folder_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     int ticks_ = 0;
 };
 
@@ -88,33 +88,34 @@ TEST_P(TicksBehindAModalBox, KeepComingUntilItIsAnswered) {
 
     ASSERT_TRUE(seen->shown) << "the box was not answered: no ticks came while it was open";
     EXPECT_GE(ticksWhileOpen, kTicksBehindTheBox);
-    EXPECT_TRUE(form_->Timer2->Enabled());
+    EXPECT_TRUE(form_->uploadTimer->Enabled());
 }
 
 const QString kQuestionTitle = QStringLiteral("Подтвердите сохранение");
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, TicksBehindAModalBox,
-    ::testing::Values(ModalCase{"OpenDialog", [](TForm1&, const QTemporaryDir&) {},
-                                [](TForm1& f) { f.BitBtn4->Handle()->click(); },
-                                [] { return ShownFileDialog("OpenDialog1"); },
+    ::testing::Values(ModalCase{"OpenDialog", [](MainWindow&, const QTemporaryDir&) {},
+                                [](MainWindow& f) { f.openButton->Handle()->click(); },
+                                [] { return ShownFileDialog("openDialog"); },
                                 [](QWidget* d) { static_cast<QFileDialog*>(d)->reject(); }},
-                      ModalCase{"SaveDialog", [](TForm1&, const QTemporaryDir&) {},
-                                [](TForm1& f) { f.BitBtn3->Handle()->click(); },
-                                [] { return ShownFileDialog("SaveDialog1"); },
+                      ModalCase{"SaveDialog", [](MainWindow&, const QTemporaryDir&) {},
+                                [](MainWindow& f) { f.saveButton->Handle()->click(); },
+                                [] { return ShownFileDialog("saveDialog"); },
                                 [](QWidget* d) { static_cast<QFileDialog*>(d)->reject(); }},
-                      ModalCase{
-                          "CutTextQuestion",
-                          [](TForm1& f, const QTemporaryDir&) { f.Memo1->SetText("text\r\n"); },
-                          [](TForm1& f) { f.BitBtn5->Handle()->click(); },
-                          [] { return ShownMessageBox(kQuestionTitle); },
-                          [](QWidget* b) { Press(b, QMessageBox::No); }},
+                      ModalCase{"CutTextQuestion",
+                                [](MainWindow& f, const QTemporaryDir&) {
+                                    f.editor->SetText("text\r\n");
+                                },
+                                [](MainWindow& f) { f.cutTextButton->Handle()->click(); },
+                                [] { return ShownMessageBox(kQuestionTitle); },
+                                [](QWidget* b) { Press(b, QMessageBox::No); }},
                       ModalCase{"ErrorBox",
-                                [](TForm1&, const QTemporaryDir& d) {
-                                    ChooseFileLater("OpenDialog1",
+                                [](MainWindow&, const QTemporaryDir& d) {
+                                    ChooseFileLater("openDialog",
                                                     d.filePath(QStringLiteral("missing.txt")));
                                 },
-                                [](TForm1& f) { f.BitBtn4->Handle()->click(); },
+                                [](MainWindow& f) { f.openButton->Handle()->click(); },
                                 [] { return ShownMessageBox(kErrorTitle); },
                                 [](QWidget* b) { Press(b, QMessageBox::Ok); }}),
     [](const auto& row) { return std::string(row.param.name); });

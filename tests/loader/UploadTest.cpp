@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "AboutBox.h"
 #include "Arrivals.h"
+#include "MainWindow.h"
 #include "ModalBoxes.h"
 #include "PortOverride.h"
 #include "Pty.h"
-#include "Unit3.h"
-#include "Unit4.h"
 
 namespace {
+
+using stream::Edition;
 
 using namespace std::chrono_literals;
 
@@ -81,29 +83,29 @@ struct UploadCase {
 class UploadFixture {
 protected:
     void StartWindow(Edition edition) {
-        form_ = std::make_unique<TForm1>(edition);
-        form_->Memo1->SetText(kText);
+        form_ = std::make_unique<MainWindow>(edition);
+        form_->editor->SetText(kText);
         form_->Handle()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Handle()));
     }
 
     bool ButtonsShown() const {
-        const TForm1& f = *form_;
-        return f.BitBtn2->Visible() && f.BitBtn3->Visible() && f.BitBtn4->Visible() &&
-               f.BitBtn5->Visible() && f.BitBtn6->Visible();
+        const MainWindow& f = *form_;
+        return f.loadButton->Visible() && f.saveButton->Visible() && f.openButton->Visible() &&
+               f.cutTextButton->Visible() && f.exitButton->Visible();
     }
 
     bool ButtonsHidden() const {
-        const TForm1& f = *form_;
-        return !f.BitBtn2->Visible() && !f.BitBtn3->Visible() && !f.BitBtn4->Visible() &&
-               !f.BitBtn5->Visible() && !f.BitBtn6->Visible();
+        const MainWindow& f = *form_;
+        return !f.loadButton->Visible() && !f.saveButton->Visible() && !f.openButton->Visible() &&
+               !f.cutTextButton->Visible() && !f.exitButton->Visible();
     }
 
     void ExpectIdle() const {
         EXPECT_TRUE(ButtonsShown());
-        EXPECT_TRUE(form_->BitBtn1->Visible());
-        EXPECT_FALSE(form_->Timer2->Enabled());
-        EXPECT_FALSE(form_->VaComm1->Active());
+        EXPECT_TRUE(form_->aboutButton->Visible());
+        EXPECT_FALSE(form_->uploadTimer->Enabled());
+        EXPECT_FALSE(form_->port->Active());
     }
 
     // Waits, with the window's loop running, until the sign has received at least count bytes.
@@ -114,15 +116,15 @@ protected:
         return sign.WaitForBytes(0);
     }
 
-    void PressLoadText() { QTest::mouseClick(form_->BitBtn2->Handle(), Qt::LeftButton); }
+    void PressLoadText() { QTest::mouseClick(form_->loadButton->Handle(), Qt::LeftButton); }
 
     bool WaitForUploadEnd() {
-        return QTest::qWaitFor([this] { return !form_->Timer2->Enabled(); }, kUploadGiveUpMs);
+        return QTest::qWaitFor([this] { return !form_->uploadTimer->Enabled(); }, kUploadGiveUpMs);
     }
 
     Pty pty_;
     PortOverride com1_{1, pty_.SlavePath()};
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 class FullUpload : public UploadFixture, public ::testing::TestWithParam<UploadCase> {};
@@ -130,31 +132,31 @@ class FullUpload : public UploadFixture, public ::testing::TestWithParam<UploadC
 TEST_P(FullUpload, SendsEveryFrameOnItsOwnTickAndGivesTheWindowBack) {
     const UploadCase& c = GetParam();
     StartWindow(c.edition);
-    if (form_->Edit2 != nullptr) {
-        form_->Edit2->SetText("3");
+    if (form_->speedEdit != nullptr) {
+        form_->speedEdit->SetText("3");
     }
     // What the window shows after each tick, recorded by the tick itself.
     std::vector<std::string> progress;
     std::vector<std::string> echoed;
     std::vector<std::chrono::steady_clock::time_point> tickStarts;
-    const TNotifyEvent tick = form_->Timer2->OnTimer;
-    form_->Timer2->OnTimer = [&] {
+    const TNotifyEvent tick = form_->uploadTimer->OnTimer;
+    form_->uploadTimer->OnTimer = [&] {
         tickStarts.push_back(std::chrono::steady_clock::now());
         tick();
-        progress.push_back(form_->Label5->Caption());
-        if (form_->Label3 != nullptr) {
-            echoed.push_back(form_->Label3->Caption());
+        progress.push_back(form_->progressLabel->Caption());
+        if (form_->frameLabel != nullptr) {
+            echoed.push_back(form_->frameLabel->Caption());
         }
     };
     pty_.StartReading();
 
     PressLoadText();
     EXPECT_TRUE(ButtonsHidden());
-    EXPECT_TRUE(form_->BitBtn1->Visible());
-    EXPECT_TRUE(form_->Timer2->Enabled());
-    EXPECT_EQ(form_->Timer2->Interval(), 30);
+    EXPECT_TRUE(form_->aboutButton->Visible());
+    EXPECT_TRUE(form_->uploadTimer->Enabled());
+    EXPECT_EQ(form_->uploadTimer->Interval(), 30);
     // Editing the text during the upload changes nothing that is sent.
-    form_->Memo1->SetText("changed");
+    form_->editor->SetText("changed");
 
     ASSERT_TRUE(WaitForUploadEnd());
     const std::vector<std::string> expected = ExpectedFrames(c.header, c.frameTotal);
@@ -175,7 +177,7 @@ TEST_P(FullUpload, SendsEveryFrameOnItsOwnTickAndGivesTheWindowBack) {
     EXPECT_EQ(progress[498], prefix + "99 %");
     EXPECT_EQ(progress[499], prefix + "100 %");
     EXPECT_EQ(progress.back(), " ");  // the last tick blanks it
-    EXPECT_EQ(form_->Label5->Caption(), " ");
+    EXPECT_EQ(form_->progressLabel->Caption(), " ");
     ExpectIdle();
 
     if (c.edition == Edition::S) {
@@ -184,9 +186,9 @@ TEST_P(FullUpload, SendsEveryFrameOnItsOwnTickAndGivesTheWindowBack) {
         EXPECT_EQ(echoed[2], "3");
         EXPECT_EQ(echoed[3], "П");
         EXPECT_EQ(echoed.back(), " ");
-        EXPECT_EQ(form_->Label6->Caption(), "8");
-        EXPECT_EQ(form_->Label7->Caption(), "0");
-        EXPECT_EQ(form_->Label8->Caption(), "3");
+        EXPECT_EQ(form_->firstCountLabel->Caption(), "8");
+        EXPECT_EQ(form_->secondCountLabel->Caption(), "0");
+        EXPECT_EQ(form_->speedValueLabel->Caption(), "3");
     }
 }
 
@@ -216,7 +218,7 @@ protected:
 TEST_F(UploadStart, ASpeedThatIsNoNumberChangesNothing) {
     StartWindow(Edition::D);
     pty_.StartReading();
-    form_->Edit2->SetText("fast");
+    form_->speedEdit->SetText("fast");
     EXPECT_EQ(PressLoadTextExpectingError(), "'fast' is not a valid integer value.");
     ExpectIdle();
     ExpectNothingSent();
@@ -225,15 +227,15 @@ TEST_F(UploadStart, ASpeedThatIsNoNumberChangesNothing) {
 TEST_F(UploadStart, AComNumberThatIsNoNumberIsReportedAndTheWindowStaysUsable) {
     StartWindow(Edition::C);
     pty_.StartReading();
-    form_->Edit1->SetText("COM1");
+    form_->comEdit->SetText("COM1");
     EXPECT_EQ(PressLoadTextExpectingError(), "'COM1' is not a valid integer value.");
     ExpectIdle();
     ExpectNothingSent();
 
     // Mended, the same window uploads.
-    form_->Edit1->SetText("1");
+    form_->comEdit->SetText("1");
     PressLoadText();
-    EXPECT_TRUE(form_->VaComm1->Active());
+    EXPECT_TRUE(form_->port->Active());
     const std::vector<Arrival> sent = Bursts(WaitForSent(1), kFrameGap);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front().bytes, "0");
@@ -242,7 +244,7 @@ TEST_F(UploadStart, AComNumberThatIsNoNumberIsReportedAndTheWindowStaysUsable) {
 TEST_F(UploadStart, AMissingDeviceIsReportedWithItsPath) {
     StartWindow(Edition::S);
     PortOverride com2(2, "/nonexistent/quillon-sign");
-    form_->Edit1->SetText("2");
+    form_->comEdit->SetText("2");
     EXPECT_EQ(PressLoadTextExpectingError(),
               "Specified device not found (/nonexistent/quillon-sign).");
     ExpectIdle();
@@ -250,7 +252,7 @@ TEST_F(UploadStart, AMissingDeviceIsReportedWithItsPath) {
 
 TEST_F(UploadStart, APortInUseIsReportedAsBusy) {
     StartWindow(Edition::D);
-    TVaComm other;
+    SerialPort other;
     other.SetPortNum(1);
     other.Open();
     EXPECT_EQ(PressLoadTextExpectingError(), "Can't open specified device " + pty_.SlavePath() +
@@ -264,7 +266,7 @@ TEST_F(UploadRunning, ComTwoSendsEveryFrameToTheSecondPort) {
     StartWindow(Edition::C);
     Pty com2Sign;
     const PortOverride com2(2, com2Sign.SlavePath());
-    form_->Edit1->SetText("2");
+    form_->comEdit->SetText("2");
     pty_.StartReading();
     com2Sign.StartReading();
 
@@ -273,7 +275,7 @@ TEST_F(UploadRunning, ComTwoSendsEveryFrameToTheSecondPort) {
     const std::vector<std::string> expected = ExpectedFrames({"0", "0", "0", "8"}, 513);
     const std::vector<Arrival> arrivals = WaitForSent(com2Sign, expected.size());
     EXPECT_EQ(ReceivedFrames(arrivals, expected), expected);
-    EXPECT_EQ(form_->Label5->Caption(), " ");
+    EXPECT_EQ(form_->progressLabel->Caption(), " ");
     ExpectIdle();
     EXPECT_EQ(Joined(pty_.WaitForBytes(0)), "");  // nothing went to COM1
 }
@@ -281,8 +283,8 @@ TEST_F(UploadRunning, ComTwoSendsEveryFrameToTheSecondPort) {
 TEST_F(UploadRunning, ADeviceThatFailsEndsTheUploadAtOnceAndIsReported) {
     StartWindow(Edition::D);
     int ticks = 0;
-    const TNotifyEvent tick = form_->Timer2->OnTimer;
-    form_->Timer2->OnTimer = [&] {
+    const TNotifyEvent tick = form_->uploadTimer->OnTimer;
+    form_->uploadTimer->OnTimer = [&] {
         ++ticks;
         tick();
     };
@@ -297,9 +299,9 @@ TEST_F(UploadRunning, ADeviceThatFailsEndsTheUploadAtOnceAndIsReported) {
         AnswerLater([] { return ShownMessageBox(); },
                     [&](QWidget* box, Seen& record) {
                         record.text = static_cast<QMessageBox*>(box)->text();
-                        idleBehindTheBox = ButtonsShown() && !form_->Timer2->Enabled() &&
-                                           !form_->VaComm1->Active();
-                        progressBehindTheBox = form_->Label5->Caption();
+                        idleBehindTheBox = ButtonsShown() && !form_->uploadTimer->Enabled() &&
+                                           !form_->port->Active();
+                        progressBehindTheBox = form_->progressLabel->Caption();
                         static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
                     },
                     std::chrono::milliseconds{kUploadGiveUpMs});
@@ -315,7 +317,7 @@ TEST_F(UploadRunning, ADeviceThatFailsEndsTheUploadAtOnceAndIsReported) {
     const int ticksAtTheError = ticks;
     QTest::qWait(100);
     EXPECT_EQ(ticks, ticksAtTheError);
-    EXPECT_EQ(form_->Label5->Caption(), " ");
+    EXPECT_EQ(form_->progressLabel->Caption(), " ");
     ExpectIdle();
 }
 
@@ -326,15 +328,15 @@ TEST_F(UploadRunning, ClosingTheWindowClosesThePort) {
     WaitForSent(5);
     form_.reset();
 
-    TVaComm next;
+    SerialPort next;
     next.SetPortNum(1);
     EXPECT_NO_THROW(next.Open());
 }
 
 // The About box, if it is the modal window shown.
-TAboutBox* ShownAboutBox() {
+AboutBox* ShownAboutBox() {
     QWidget* window = QApplication::activeModalWidget();
-    auto* box = dynamic_cast<TAboutBox*>(FindControl(window));
+    auto* box = dynamic_cast<AboutBox*>(FindControl(window));
     return box != nullptr && window->isVisible() ? box : nullptr;
 }
 
@@ -342,11 +344,11 @@ TEST(AboutBox, AnUploadGoesOnWhileItIsOpen) {
     Pty sign;
     const PortOverride com1(1, sign.SlavePath());
     sign.StartReading();
-    TForm1 form(Edition::D);
-    form.Memo1->SetText("AB");
+    MainWindow form(Edition::D);
+    form.editor->SetText("AB");
     form.Handle()->show();
-    form.BitBtn2->Handle()->click();
-    ASSERT_TRUE(form.Timer2->Enabled());
+    form.loadButton->Handle()->click();
+    ASSERT_TRUE(form.uploadTimer->Enabled());
 
     // About 300 ms of frames, each a single byte, must reach the sign behind the open box.
     constexpr std::size_t kFramesBehindTheBox = 10;
@@ -355,7 +357,7 @@ TEST(AboutBox, AnUploadGoesOnWhileItIsOpen) {
     std::size_t arrivedWhileOpen = 0;
     const Watch seen = AnswerLater(
         [&]() -> QWidget* {
-            TAboutBox* box = ShownAboutBox();
+            AboutBox* box = ShownAboutBox();
             if (box == nullptr) {
                 return nullptr;
             }
@@ -368,14 +370,14 @@ TEST(AboutBox, AnUploadGoesOnWhileItIsOpen) {
         },
         [&](QWidget* box, Seen&) {
             arrivedWhileOpen = Joined(sign.WaitForBytes(0)).size() - arrivedAtOpen;
-            static_cast<TAboutBox*>(FindControl(box))->OKButton->Handle()->click();
+            static_cast<AboutBox*>(FindControl(box))->okButton->Handle()->click();
         });
 
-    form.BitBtn1->Handle()->click();
+    form.aboutButton->Handle()->click();
 
     ASSERT_TRUE(seen->shown);
     EXPECT_GE(arrivedWhileOpen, kFramesBehindTheBox);
-    EXPECT_TRUE(form.Timer2->Enabled());
+    EXPECT_TRUE(form.uploadTimer->Enabled());
     StopAnswering();
 }
 

@@ -7,6 +7,8 @@
 
 namespace {
 
+using stream::Edition;
+
 using sendtool::CommandLine;
 using Action = sendtool::CommandLine::Action;
 

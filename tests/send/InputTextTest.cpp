@@ -10,6 +10,7 @@
 
 #include "InputText.h"
 #include "SysUtils.h"
+#include "UploadRules.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::string ErrorOf(const std::string& input, bool utf8) {
 }
 
 TEST(SignTextTest, TextBeyondTheEditorsCapacityIsRefused) {
-    constexpr std::size_t kMax = sendtool::kMaxTextBytes;
+    constexpr std::size_t kMax = stream::kMaxTextBytes;
     EXPECT_EQ(ErrorOf(std::string(kMax, 'a'), false), "(no error)");
     EXPECT_EQ(ErrorOf(std::string(kMax + 1, 'a'), true), "Text exceeds memo capacity");
     // Line breaks grow the text: half the capacity of lone LFs fills it exactly.

@@ -22,12 +22,14 @@
 #include "Arrivals.h"
 #include "Letters.h"
 #include "Pty.h"
+#include "SerialPort.h"
 #include "UploadDecoder.h"
-#include "VaComm.h"
 
 extern char** environ;
 
 namespace {
+
+using stream::Edition;
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -356,7 +358,7 @@ TEST_P(SendOpenFailure, ExitsWithThePortsMessage) {
     const OpenFailureCase& c = GetParam();
     Pty sign;
     // The sign's line is taken by another program.
-    TVaComm other;
+    SerialPort other;
     other.SetDevicePath(sign.SlavePath());
     other.Open();
     std::vector<std::string> arguments;
@@ -437,7 +439,7 @@ TEST_P(SendBadCommandLine, ExitsWithTheUsageAndSendsNothing) {
                             "Try 'quillon-send --help' for more.\n");
     EXPECT_EQ(Output(), "");
     // The port was never opened: the sign's line is free.
-    TVaComm probe;
+    SerialPort probe;
     probe.SetDevicePath(sign.SlavePath());
     EXPECT_NO_THROW(probe.Open());
 }
@@ -483,7 +485,7 @@ TEST_P(SendStopped, SignalMidUploadStopsItAtOnce) {
     EXPECT_EQ(received, expected.substr(0, received.size()));
     EXPECT_EQ(Errors(), "");
     // The port is free again.
-    TVaComm probe;
+    SerialPort probe;
     probe.SetDevicePath(sign.SlavePath());
     EXPECT_NO_THROW(probe.Open());
 }

@@ -14,6 +14,9 @@
 
 namespace {
 
+using stream::Edition;
+using stream::FrameSequence;
+
 using namespace std::chrono_literals;
 
 struct ProgressCase {

@@ -5,10 +5,10 @@
 
 #include "SerialDevice.h"
 
-namespace vacomm {
+namespace serial {
 
 inline void PrintTo(const DeviceFailure& failure, std::ostream* out) {
     *out << "{" << failure.code << ", \"" << failure.text << "\"}";
 }
 
-}  // namespace vacomm
+}  // namespace serial

@@ -28,7 +28,7 @@ class DevicePathTest : public testing::TestWithParam<PathCase> {};
 TEST_P(DevicePathTest, MapsPortToDevice) {
     const PathCase& c = GetParam();
     const PortOverride override(c.portNum, c.variable);
-    EXPECT_EQ(vacomm::DevicePathForPort(c.portNum), c.expected);
+    EXPECT_EQ(serial::DevicePathForPort(c.portNum), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PathCase{"Com1", 1, nullptr, "/dev/ttyS0"},
                     PathCase{"Com2", 2, nullptr, "/dev/ttyS1"},
                     PathCase{"Com11", 11, nullptr, "/dev/ttyS10"},
-                    PathCase{"Com2ToUsbAdapter", 2, "/dev/serial/by-id/usb-quillon-sign", "/dev/serial/by-id/usb-quillon-sign"},
+                    PathCase{"Com2ToUsbAdapter", 2, "/dev/serial/by-id/usb-quillon-sign",
+                             "/dev/serial/by-id/usb-quillon-sign"},
                     PathCase{"Com1ToLink", 1, "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
                              "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
                     PathCase{"Com3ToPseudoTerminal", 3, "/dev/pts/5", "/dev/pts/5"},
@@ -48,12 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DevicePathTest, OverrideOfOnePortLeavesTheOthers) {
     PortOverride com2(2, "/dev/serial/by-id/usb-quillon-sign");
     PortOverride com1(1, nullptr);
-    EXPECT_EQ(vacomm::DevicePathForPort(1), "/dev/ttyS0");
-    EXPECT_EQ(vacomm::DevicePathForPort(2), "/dev/serial/by-id/usb-quillon-sign");
+    EXPECT_EQ(serial::DevicePathForPort(1), "/dev/ttyS0");
+    EXPECT_EQ(serial::DevicePathForPort(2), "/dev/serial/by-id/usb-quillon-sign");
 }
 
 TEST(DevicePathTest, PortNames) {
-    EXPECT_EQ(vacomm::PortName(1), "COM1");
-    EXPECT_EQ(vacomm::PortName(0), "COM0");
-    EXPECT_EQ(vacomm::PortName(-1), "COM-1");
+    EXPECT_EQ(serial::PortName(1), "COM1");
+    EXPECT_EQ(serial::PortName(0), "COM0");
+    EXPECT_EQ(serial::PortName(-1), "COM-1");
 }

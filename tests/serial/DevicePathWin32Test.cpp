@@ -25,7 +25,7 @@ class DevicePathWin32Test : public testing::TestWithParam<PathCase> {};
 }  // namespace
 
 TEST_P(DevicePathWin32Test, MapsPortToDevice) {
-    EXPECT_EQ(vacomm::DevicePathForPort(GetParam().portNum), GetParam().expected);
+    EXPECT_EQ(serial::DevicePathForPort(GetParam().portNum), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,10 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DevicePathWin32Test, EnvironmentHasNoSay) {
     const PortOverride com1(1, "/dev/serial/by-id/usb-quillon-sign");
-    EXPECT_EQ(vacomm::DevicePathForPort(1), "\\\\.\\COM1");
+    EXPECT_EQ(serial::DevicePathForPort(1), "\\\\.\\COM1");
 }
 
 TEST(DevicePathWin32Test, PortNames) {
-    EXPECT_EQ(vacomm::PortName(1), "COM1");
-    EXPECT_EQ(vacomm::PortName(0), "COM0");
+    EXPECT_EQ(serial::PortName(1), "COM1");
+    EXPECT_EQ(serial::PortName(0), "COM0");
 }

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "VaComm.h"
+#include "SerialPort.h"
 
 template <typename F>
 std::string ErrorOf(F&& action) {
     try {
         action();
-    } catch (const EVaCommError& e) {
+    } catch (const SerialPortError& e) {
         return e.Message();
     }
     return "(no error)";

@@ -43,21 +43,21 @@ struct DeviceLog {
     }
 };
 
-class FakeSerialDevice : public vacomm::SerialDevice {
+class FakeSerialDevice : public serial::SerialDevice {
 public:
     // Called with the number of the write (from 0) and the bytes offered.
-    using WritePolicy = std::function<vacomm::WriteResult(int, std::string_view)>;
+    using WritePolicy = std::function<serial::WriteResult(int, std::string_view)>;
     using WaitPolicy =
-        std::function<std::optional<vacomm::DeviceFailure>(std::chrono::milliseconds)>;
+        std::function<std::optional<serial::DeviceFailure>(std::chrono::milliseconds)>;
 
     FakeSerialDevice(std::shared_ptr<DeviceLog> log, WritePolicy write, WaitPolicy wait)
         : log_(std::move(log)), write_(std::move(write)), wait_(std::move(wait)) {}
 
-    vacomm::WriteResult Write(std::string_view bytes) override {
+    serial::WriteResult Write(std::string_view bytes) override {
         DeviceLog::WriteCall call;
         call.offered = std::string(bytes);
         call.started = std::chrono::steady_clock::now();
-        const vacomm::WriteResult result = write_(calls_++, bytes);
+        const serial::WriteResult result = write_(calls_++, bytes);
         call.taken = result.taken;
         call.ended = std::chrono::steady_clock::now();
         std::lock_guard lock(log_->mutex);
@@ -65,7 +65,7 @@ public:
         return result;
     }
 
-    std::optional<vacomm::DeviceFailure> WaitWritable(std::chrono::milliseconds timeout) override {
+    std::optional<serial::DeviceFailure> WaitWritable(std::chrono::milliseconds timeout) override {
         {
             std::lock_guard lock(log_->mutex);
             ++log_->waits;
@@ -85,26 +85,26 @@ private:
     int calls_ = 0;
 };
 
-inline vacomm::WriteResult TakeAll(int, std::string_view bytes) {
+inline serial::WriteResult TakeAll(int, std::string_view bytes) {
     return {bytes.size(), std::nullopt};
 }
 
-inline vacomm::WriteResult TakeNothing(int, std::string_view) {
+inline serial::WriteResult TakeNothing(int, std::string_view) {
     return {0, std::nullopt};
 }
 
-inline std::optional<vacomm::DeviceFailure> AlwaysWritable(std::chrono::milliseconds) {
+inline std::optional<serial::DeviceFailure> AlwaysWritable(std::chrono::milliseconds) {
     return std::nullopt;
 }
 
 // A device whose buffer never drains: the wait runs out every time.
-inline std::optional<vacomm::DeviceFailure> NeverWritable(std::chrono::milliseconds timeout) {
+inline std::optional<serial::DeviceFailure> NeverWritable(std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(timeout);
     return std::nullopt;
 }
 
 // What a line that hung up answers.
-inline const vacomm::DeviceFailure kHangUp{5, "Input/output error"};
+inline const serial::DeviceFailure kHangUp{5, "Input/output error"};
 
 // Holds a device's calls until the test opens it.
 class Gate {

@@ -19,7 +19,7 @@
 #include "Messages.h"
 #include "TermiosText.h"
 
-using vacomm::DeviceFailure;
+using serial::DeviceFailure;
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string LineNames(int lines) {
 
 // Stands in for the system: logs every call by name and answers as a terminal that takes
 // whatever is set, unless told to fail.
-class RecordingCalls : public vacomm::PosixCalls {
+class RecordingCalls : public serial::PosixCalls {
 public:
     std::vector<std::string> calls;
     int openError = 0;   // errno of open(); 0: it opens
@@ -154,7 +154,7 @@ std::vector<std::string> CallsFrom(const std::vector<std::string>& calls, const 
 
 TEST(PosixBackendTest, ClearsDtrAndRtsAfterTheLineSettingsAreApplied) {
     RecordingCalls system;
-    std::unique_ptr<vacomm::SerialDevice> device = vacomm::OpenSerialDevice("/dev/sign", system);
+    std::unique_ptr<serial::SerialDevice> device = serial::OpenSerialDevice("/dev/sign", system);
     EXPECT_EQ(system.calls,
               (std::vector<std::string>{"open /dev/sign", "flock LOCK_EX|LOCK_NB", "ioctl TIOCEXCL",
                                         // raised by the open
@@ -189,7 +189,7 @@ TEST(PosixBackendTest, CloseGivesBackTheLineSettingsFoundAtOpen) {
     system.settings.c_cc[VTIME] = 7;
     const termios found = system.settings;
 
-    std::unique_ptr<vacomm::SerialDevice> device = vacomm::OpenSerialDevice("/dev/sign", system);
+    std::unique_ptr<serial::SerialDevice> device = serial::OpenSerialDevice("/dev/sign", system);
     ASSERT_EQ(cfgetospeed(&system.settings), static_cast<speed_t>(B9600));
     device->Close();
     EXPECT_EQ(TermiosText(system.settings), TermiosText(found));
@@ -199,7 +199,7 @@ TEST(PosixBackendTest, CloseGivesBackTheLineSettingsFoundAtOpen) {
 TEST(PosixBackendTest, RefusedOpenerLeavesTheOwnersLineAlone) {
     RecordingCalls system;
     system.lockError = EWOULDBLOCK;
-    EXPECT_EQ(ErrorOf([&] { vacomm::OpenSerialDevice("/dev/sign", system); }),
+    EXPECT_EQ(ErrorOf([&] { serial::OpenSerialDevice("/dev/sign", system); }),
               "Can't open specified device /dev/sign (Error 16, Device or resource busy)");
     EXPECT_EQ(system.calls,
               (std::vector<std::string>{"open /dev/sign", "flock LOCK_EX|LOCK_NB", "close"}));
@@ -224,7 +224,7 @@ class PosixCloseDrainTest : public testing::TestWithParam<DrainCase> {};
 // What the line has not sent yet gets its time; only what is still there after it is dropped.
 TEST_P(PosixCloseDrainTest, DropsOnlyWhatTheLineDoesNotTake) {
     RecordingCalls system;
-    std::unique_ptr<vacomm::SerialDevice> device = vacomm::OpenSerialDevice("/dev/sign", system);
+    std::unique_ptr<serial::SerialDevice> device = serial::OpenSerialDevice("/dev/sign", system);
     system.outputQueued = GetParam().outputQueued;
     device->Close();
     EXPECT_EQ(CallsFrom(system.calls, "ioctl TIOCOUTQ", "tcsetattr TCSANOW"), GetParam().calls);
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PosixBackendTest, PortWithoutHardwareIsNotFoundAndNothingStaysOpen) {
     RecordingCalls system;
     system.openError = EIO;  // what a serial port's node answers when no port is behind it
-    EXPECT_EQ(ErrorOf([&] { vacomm::OpenSerialDevice("/dev/quillon-port2", system); }),
+    EXPECT_EQ(ErrorOf([&] { serial::OpenSerialDevice("/dev/quillon-port2", system); }),
               "Specified device not found (/dev/quillon-port2).");
     EXPECT_EQ(system.calls, (std::vector<std::string>{"open /dev/quillon-port2"}));
 }
@@ -272,7 +272,7 @@ class OpenFailureMessageTest : public testing::TestWithParam<OpenErrorCase> {};
 }  // namespace
 
 TEST_P(OpenFailureMessageTest, NamesTheDevice) {
-    EXPECT_EQ(vacomm::OpenFailureMessage("/dev/quillon-port2", GetParam().error),
+    EXPECT_EQ(serial::OpenFailureMessage("/dev/quillon-port2", GetParam().error),
               GetParam().message);
 }
 
@@ -326,10 +326,10 @@ class PosixTransmitFaultTest : public testing::TestWithParam<TransmitFaultCase> 
 TEST_P(PosixTransmitFaultTest, ReportsTheSystemsCodeAndText) {
     const TransmitFaultCase& c = GetParam();
     RecordingCalls system;
-    std::unique_ptr<vacomm::SerialDevice> device = vacomm::OpenSerialDevice("/dev/sign", system);
+    std::unique_ptr<serial::SerialDevice> device = serial::OpenSerialDevice("/dev/sign", system);
     system.writeError = c.writeError == 0 ? EAGAIN : c.writeError;
     system.pollEvents = c.pollEvents;
-    const vacomm::WriteResult written = device->Write("A");
+    const serial::WriteResult written = device->Write("A");
     EXPECT_EQ(written.taken, 0u);
     if (c.writeError != 0) {
         EXPECT_EQ(written.failure, c.failure);

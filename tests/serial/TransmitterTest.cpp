@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "FakeSerialDevice.h"
-#include "VaComm.h"
+#include "SerialPort.h"
 
 using namespace std::chrono_literals;
-using vacomm::DeviceFailure;
-using vacomm::Transmitter;
-using vacomm::WriteResult;
+using serial::DeviceFailure;
+using serial::Transmitter;
+using serial::WriteResult;
 
 namespace {
 
@@ -107,7 +107,7 @@ struct FaultCase {
     const char* name;
     FakeSerialDevice::WritePolicy write;
     FakeSerialDevice::WaitPolicy wait;
-    vacomm::DeviceFailure failure;  // what the device answered
+    serial::DeviceFailure failure;  // what the device answered
 };
 
 void PrintTo(const FaultCase& row, std::ostream* out) {

@@ -32,12 +32,12 @@ INSTANTIATE_TEST_SUITE_P(
     Uploads, UploadLineTest,
     ::testing::Values(
         UploadLineCase{
-            "D_TwoLetters", 1, DecodedUpload{Edition::D, 2, std::nullopt, "AB", 513, {}},
+            "D_TwoLetters", 1, DecodedUpload{stream::Edition::D, 2, std::nullopt, "AB", 513, {}},
             R"({"upload":1,"edition":"D","length":2,"speed":null,"text":"AB","frames":513,)"
             R"("anomalies":[]})"},
         UploadLineCase{
             "S_EscapesAndCyrillic", 12,
-            DecodedUpload{Edition::S,
+            DecodedUpload{stream::Edition::S,
                           7,
                           -2,
                           "\xC6\"\\\r\n\x01\x7F",
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
             "\"too few frames: 510 of 512\"]}"},
         UploadLineCase{
             "C_HeaderUnreadable", 2,
-            DecodedUpload{Edition::C,
+            DecodedUpload{stream::Edition::C,
                           std::nullopt,
                           std::nullopt,
                           "",

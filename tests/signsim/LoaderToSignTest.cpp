@@ -13,9 +13,9 @@
 
 #include "Arrivals.h"
 #include "InputLine.h"
+#include "MainWindow.h"
 #include "PortOverride.h"
 #include "Receiver.h"
-#include "Unit3.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int kGiveUpMs = 90'000;
 const std::string kText = "Hello, \xCC\xE8\xF0! \xAB\x93\x85\x94\xBB\r\n\xB9 5";
 
 struct EndToEndCase {
-    Edition edition;
+    stream::Edition edition;
     std::vector<std::string> header;
     std::optional<std::int32_t> speed;
     int frames;
@@ -90,15 +90,15 @@ protected:
 };
 
 TEST_P(LoaderToSign, TheSignDecodesExactlyTheEditorsText) {
-    TForm1 form(GetParam().edition);
-    form.Memo1->SetText(kText);
-    if (form.Edit2 != nullptr) {
-        form.Edit2->SetText("4");
+    MainWindow form(GetParam().edition);
+    form.editor->SetText(kText);
+    if (form.speedEdit != nullptr) {
+        form.speedEdit->SetText("4");
     }
     form.Handle()->show();
 
-    QTest::mouseClick(form.BitBtn2->Handle(), Qt::LeftButton);
-    ASSERT_TRUE(form.Timer2->Enabled());
+    QTest::mouseClick(form.loadButton->Handle(), Qt::LeftButton);
+    ASSERT_TRUE(form.uploadTimer->Enabled());
     ASSERT_TRUE(QTest::qWaitFor([this] { return Uploads() > 0; }, kGiveUpMs));
     ASSERT_EQ(Uploads(), 1);
 
@@ -118,7 +118,7 @@ TEST_P(LoaderToSign, TheSignDecodesExactlyTheEditorsText) {
 // Both header layouts; edition C sends the same stream as D.
 INSTANTIATE_TEST_SUITE_P(
     Editions, LoaderToSign,
-    ::testing::Values(EndToEndCase{Edition::S, {"22", "0", "4"}, 4, 512},
-                      EndToEndCase{Edition::D, {"0", "0", "2", "2"}, std::nullopt, 513}));
+    ::testing::Values(EndToEndCase{stream::Edition::S, {"22", "0", "4"}, 4, 512},
+                      EndToEndCase{stream::Edition::D, {"0", "0", "2", "2"}, std::nullopt, 513}));
 
 }  // namespace

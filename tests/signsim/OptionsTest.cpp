@@ -13,7 +13,7 @@ using std::chrono::milliseconds;
 
 TEST(OptionsTest, Defaults) {
     const Options options = ParseOptions({});
-    EXPECT_EQ(options.edition, Edition::D);
+    EXPECT_EQ(options.edition, stream::Edition::D);
     EXPECT_EQ(options.framePause, milliseconds{10});
     EXPECT_EQ(options.uploadPause, milliseconds{1000});
     EXPECT_EQ(options.device, "");
@@ -27,14 +27,14 @@ TEST(OptionsTest, EveryOption) {
     const Options options =
         ParseOptions({"--edition", "S", "--pause-ms", "5", "--upload-pause-ms=300", "--path-file",
                       "/tmp/sign.path", "--font=/tmp/f.psf", "--jsonl", "/dev/pts/9"});
-    EXPECT_EQ(options.edition, Edition::S);
+    EXPECT_EQ(options.edition, stream::Edition::S);
     EXPECT_EQ(options.framePause, milliseconds{5});
     EXPECT_EQ(options.uploadPause, milliseconds{300});
     EXPECT_EQ(options.device, "/dev/pts/9");
     EXPECT_EQ(options.pathFile, "/tmp/sign.path");
     EXPECT_EQ(options.fontPath, "/tmp/f.psf");
     EXPECT_TRUE(options.jsonl);
-    EXPECT_EQ(ParseOptions({"--edition=c"}).edition, Edition::C);
+    EXPECT_EQ(ParseOptions({"--edition=c"}).edition, stream::Edition::C);
 }
 
 struct BadCase {

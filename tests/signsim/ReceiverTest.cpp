@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         line_ = InputLine::CreatePseudoTerminal();
         receiver_ =
-            std::make_unique<Receiver>(line_->Fd(), Edition::S, 10ms, 300ms,
+            std::make_unique<Receiver>(line_->Fd(), stream::Edition::S, 10ms, 300ms,
                                        ReceiverEvents{
                                            .frame =
                                                [this](const FrameDone& frame) {

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SignWindowTest, StatusLineAndPaceFollowEachUpload) {
-    SignWindow window(TestFont(), Edition::S, QStringLiteral("/dev/pts/7"));
+    SignWindow window(TestFont(), stream::Edition::S, QStringLiteral("/dev/pts/7"));
     window.show();
     EXPECT_EQ(window.StatusText(),
               QStringLiteral("Waiting for an upload of edition S on /dev/pts/7"));
@@ -103,7 +103,7 @@ TEST(SignWindowTest, StatusLineAndPaceFollowEachUpload) {
     window.ShowFrame(FrameDone{37, "A", Micros{0}});
     EXPECT_EQ(window.StatusText(), QStringLiteral("Receiving: frame 37 of 512"));
 
-    window.ShowUpload(1, DecodedUpload{Edition::S, 2, 3, "FF", 512, {}});
+    window.ShowUpload(1, DecodedUpload{stream::Edition::S, 2, 3, "FF", 512, {}});
     EXPECT_EQ(window.StatusText(),
               QStringLiteral("Upload 1  ·  length 2  ·  speed 3  ·  512 frames  ·  no anomalies"));
     EXPECT_EQ(window.StepMs(), 70);
@@ -111,7 +111,7 @@ TEST(SignWindowTest, StatusLineAndPaceFollowEachUpload) {
     EXPECT_EQ(window.CurrentMarquee().Cycle(), 64);
 
     window.ShowUpload(
-        2, DecodedUpload{Edition::S,
+        2, DecodedUpload{stream::Edition::S,
                          2,
                          -2,
                          "FF",

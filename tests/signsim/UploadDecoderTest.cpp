@@ -12,6 +12,9 @@
 namespace signsim {
 namespace {
 
+using stream::Edition;
+using stream::FrameSequence;
+
 // The bytes 1 to 255 in order, CR LF among them.
 std::string EveryByte() {
     std::string text;

@@ -19,7 +19,9 @@ void RecordCommon(QWidget* window, Seen& seen) {
     seen.title = window->windowTitle();
     seen.applicationModal = window->windowModality() == Qt::ApplicationModal;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QStringLiteral("Form1") && top->isVisible()) {
+        const QString name = top->objectName();
+        if ((name == QStringLiteral("MainWindow") || name == QStringLiteral("DigitSplitWindow")) &&
+            top->isVisible()) {
             seen.mainWindowEnabled = top->isEnabled();
         }
     }

@@ -21,7 +21,7 @@ class MemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window_ = std::make_unique<TForm>();
-        memo_ = new TMemo(window_.get(), "Memo1", 8, 48, 337, 225);
+        memo_ = new TMemo(window_.get(), "editor", 8, 48, 337, 225);
         edit_ = memo_->Handle();
         memo_->SetMaxLength(10);
         memo_->SetText("");

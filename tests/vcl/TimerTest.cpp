@@ -9,7 +9,7 @@
 namespace {
 
 TEST(Timer, ADisabledTimerNeverFires) {
-    TTimer timer(nullptr, "Timer2", false, 5);
+    TTimer timer(nullptr, "uploadTimer", false, 5);
     int ticks = 0;
     timer.OnTimer = [&ticks] { ++ticks; };
     QTest::qWait(50);
@@ -17,7 +17,7 @@ TEST(Timer, ADisabledTimerNeverFires) {
 }
 
 TEST(Timer, FiresOnceEnabledAndStopsWhenDisabled) {
-    TTimer timer(nullptr, "Timer2", false, 5);
+    TTimer timer(nullptr, "uploadTimer", false, 5);
     int ticks = 0;
     timer.OnTimer = [&ticks] { ++ticks; };
     timer.SetEnabled(true);
@@ -29,7 +29,7 @@ TEST(Timer, FiresOnceEnabledAndStopsWhenDisabled) {
 }
 
 TEST(Timer, ANewIntervalKeepsARunningTimerRunning) {
-    TTimer timer(nullptr, "Timer1", true, 60 * 60 * 1000);
+    TTimer timer(nullptr, "clockTimer", true, 60 * 60 * 1000);
     int ticks = 0;
     timer.OnTimer = [&ticks] { ++ticks; };
     timer.SetInterval(5);
@@ -38,7 +38,7 @@ TEST(Timer, ANewIntervalKeepsARunningTimerRunning) {
 }
 
 TEST(Timer, AnErrorInTheHandlerDoesNotStopTheTimer) {
-    TTimer timer(nullptr, "Timer1", true, 5);
+    TTimer timer(nullptr, "clockTimer", true, 5);
     int ticks = 0;
     timer.OnTimer = [&ticks] {
         ++ticks;

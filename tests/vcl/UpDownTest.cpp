@@ -16,8 +16,8 @@ class UpDownTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window_ = std::make_unique<TForm>();
-        edit_ = new TEdit(window_.get(), "Edit2", 149, 288, 25, 21, "1");
-        upDown_ = new TUpDown(window_.get(), "UpDown2", 133, 288, 16, 21, edit_, 1, 6, 1);
+        edit_ = new TEdit(window_.get(), "speedEdit", 149, 288, 25, 21, "1");
+        upDown_ = new TUpDown(window_.get(), "speedUpDown", 133, 288, 16, 21, edit_, 1, 6, 1);
     }
 
     void Click(const char* arrow, int times) {

@@ -1,9 +1,0 @@
-#include "DevicePath.h"
-
-namespace vacomm {
-
-std::string PortName(int portNum) {
-    return "COM" + std::to_string(portNum);
-}
-
-}  // namespace vacomm
