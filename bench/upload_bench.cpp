@@ -10,11 +10,8 @@
 // Usage: upload_bench [--normal-reader] [--send[=PROGRAM]] [S|D|C]...
 //        (all three editions without letters; PROGRAM: the quillon-send built with the bench)
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QMainWindow>
@@ -33,10 +30,11 @@
 #include <vector>
 
 #include "Arrivals.h"
+#include "ChildProcess.h"
 #include "Edition.h"
 #include "MainWindow.h"
-#include "PortOverride.h"
 #include "Pty.h"
+#include "PtyOnPort.h"
 #include "UploadRules.h"
 
 namespace {
@@ -177,8 +175,7 @@ Upload RunUpload(Edition edition, const std::string& text, std::size_t expectedB
     char* argv[] = {programPath, nullptr};
     QApplication qtApplication(argc, argv);
     TApplication application(programPath);
-    Pty pty;
-    PortOverride com1(1, pty.SlavePath());
+    PtyOnPort pty(1);
     MainWindow form(edition);
     form.editor->SetText(text);
     form.Handle()->show();
@@ -223,41 +220,31 @@ Upload RunSend(const std::string& program, Edition edition, const std::string& t
     ::close(input);
     Pty pty;
     const std::string letter(1, stream::Letter(edition));
-    std::vector<std::string> strings = {
+    const std::vector<std::string> command = {
         program, "--edition", letter, "--speed", std::to_string(kSpeed), "--port", pty.SlavePath()};
-    std::vector<char*> argv;
-    for (std::string& s : strings) {
-        argv.push_back(s.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath, O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    ChildProcess::Setup setup;  // standard output and error to /dev/null
+    setup.input = inputPath;
 
     Upload upload;
     upload.realtimeReader = StartReader(pty, realtimeReader);
     const CpuTimes before = ReadCpuTimes();
     upload.pressed = Clock::now();
-    pid_t child = -1;
-    const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
+    int ended = 0;
+    try {
+        ChildProcess child(command, setup);
+        ended = child.Wait(kGiveUp);
+    } catch (...) {
         ::unlink(inputPath);
-        throw std::runtime_error("cannot start " + program);
+        throw;
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
     ::unlink(inputPath);
     upload.arrivals = pty.WaitForBytes(expectedBytes);
     const CpuTimes after = ReadCpuTimes();
     pty.StopReading();
     upload.cpuBusyPercent = 100.0 * static_cast<double>(after.busy - before.busy) /
                             static_cast<double>(std::max(1LL, after.total - before.total));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(program + " failed (wait status " + std::to_string(status) + ")");
+    if (ended != 0) {
+        throw std::runtime_error(program + " failed (" + ChildProcess::Describe(ended) + ")");
     }
     return upload;
 }

@@ -3,29 +3,30 @@
 #include <cstdint>
 
 #include "DigitSplit.h"
+#include "DigitSplitLayout.h"
 #include "SysUtils.h"
 
 namespace {
 
-// The window was drawn 696x480 outside; the client area is that less a plausible frame
-// (4 px each side, a 26 px title bar), since the window manager draws its own frame.
-constexpr int kClientWidth = 688;
-constexpr int kClientHeight = 446;
 constexpr int kFontHeight = 11;  // "MS Sans Serif" 8 pt
 
 }  // namespace
 
 DigitSplitWindow::DigitSplitWindow() {
+    const DigitSplitLayout& l = kDigitSplitLayout;
     SetName("DigitSplitWindow");
     SetCaption("Form1");
     SetFontHeight(kFontHeight);
-    SetPlace(192, 114, kClientWidth, kClientHeight);
+    SetPlace(l.window.left, l.window.top, l.window.width, l.window.height);
 
-    numberEdit = new TEdit(this, "numberEdit", 72, 152, 65, 21, "Edit1");
-    splitButton = new TButton(this, "splitButton", 72, 200, 73, 25, "Button1");
-    hundredsLabel = new TLabel(this, "hundredsLabel", 224, 152, "Label1");
-    tensLabel = new TLabel(this, "tensLabel", 224, 192, "Label2");
-    unitsLabel = new TLabel(this, "unitsLabel", 224, 240, "Label3");
+    const DigitSplitLayout::Bounds& e = l.numberEdit;
+    numberEdit = new TEdit(this, "numberEdit", e.left, e.top, e.width, e.height, "Edit1");
+    const DigitSplitLayout::Bounds& b = l.splitButton;
+    splitButton = new TButton(this, "splitButton", b.left, b.top, b.width, b.height, "Button1");
+    hundredsLabel =
+        new TLabel(this, "hundredsLabel", l.hundredsLabel.left, l.hundredsLabel.top, "Label1");
+    tensLabel = new TLabel(this, "tensLabel", l.tensLabel.left, l.tensLabel.top, "Label2");
+    unitsLabel = new TLabel(this, "unitsLabel", l.unitsLabel.left, l.unitsLabel.top, "Label3");
 
     splitButton->OnClick = [this] { splitNumber(); };
 }

@@ -1,19 +1,18 @@
 #include "HiddenWindow.h"
 
+#include "DigitSplitLayout.h"
+
 namespace {
 
-// Same place and size as the digit-split window.
-constexpr int kLeft = 192;
-constexpr int kTop = 114;
-constexpr int kClientWidth = 688;
-constexpr int kClientHeight = 446;
 constexpr int kFontHeight = 11;
 
 }  // namespace
 
 HiddenWindow::HiddenWindow() {
+    // Same place and size as the digit-split window.
+    const DigitSplitLayout::Bounds& w = kDigitSplitLayout.window;
     SetName("HiddenWindow");
     SetCaption("Form2");
     SetFontHeight(kFontHeight);
-    SetPlace(kLeft, kTop, kClientWidth, kClientHeight);
+    SetPlace(w.left, w.top, w.width, w.height);
 }

@@ -26,7 +26,7 @@ AboutBox::AboutBox() {
     programIcon->SetStretch(true);
 
     productName = new TLabel(infoPanel, "productName", 80, 8, "Product Name - Loader Lumetra");
-    version = new TLabel(infoPanel, "version", 80, 24, "Version 1.0");
+    version = new TLabel(infoPanel, "version", 80, 24, "Version " QUILLON_VERSION);
     copyright = new TLabel(infoPanel, "copyright", 80, 40, "Quillon developers");
 
     okButton = new TButton(this, "okButton", 103, 76, 75, 25, "OK");

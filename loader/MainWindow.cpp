@@ -7,35 +7,41 @@
 
 namespace {
 
-constexpr int kClientWidth = 351;
-constexpr int kStatusBarHeight = 25;
 constexpr int kFontHeight = 11;
 constexpr int kFirstClockTickMs = 1000;
 constexpr int kClockTickMs = 100;
 
 const char* const kSampleText = "LUMETRA 8x48: бегущая строка\r\n";
 
+// A picture button in its place from the layout table.
+TBitBtn* NewBitBtn(TWinControl* parent, const char* name, const Bounds& b, const char* hint,
+                   const TBitmap& picture) {
+    return new TBitBtn(parent, name, b.left, b.top, b.width, b.height, hint, picture);
+}
+
 }  // namespace
 
-MainWindow::MainWindow(stream::Edition edition) : edition_(WindowLayoutFor(edition)) {
+MainWindow::MainWindow(stream::Edition edition)
+    : edition_(WindowLayoutFor(edition)), shared_(SharedWindowPlaces()) {
     SetName("MainWindow");
     SetCaption(" LUMETRA 8x48");
     SetIcon(pictures::Window());
     SetFontHeight(kFontHeight);
-    SetPlace(edition_.window.left, edition_.window.top, kClientWidth,
-             edition_.statusBarTop + kStatusBarHeight);
+    SetPlace(edition_.window.left, edition_.window.top, shared_.clientWidth,
+             ClientHeight(edition_));
 
     createToolBar();
-    editor = new TMemo(this, "editor", 8, 48, 337, 225);
+    const Bounds& e = shared_.editor;
+    editor = new TMemo(this, "editor", e.left, e.top, e.width, e.height);
     editor->SetMaxLength(edition_.editorLimit);
     editor->SetCapacity(stream::kMaxTextBytes);
     editor->SetText(codepage::FromUtf8(kSampleText));
     createSelectors();
-    if (edition_.echoesFrames) {
+    if (edition_.echo) {
         createEchoLabels();
     }
-    statusBar = new TStatusBar(this, "statusBar", 0, edition_.statusBarTop, kClientWidth,
-                               kStatusBarHeight, kUntitled);
+    statusBar = new TStatusBar(this, "statusBar", 0, edition_.statusBarTop, shared_.clientWidth,
+                               shared_.statusBarHeight, kUntitled);
 
     clockTimer = new TTimer(this, "clockTimer", true, kFirstClockTickMs);
     uploadTimer = new TTimer(this, "uploadTimer", false, 1000);
@@ -62,18 +68,21 @@ void MainWindow::connectHandlers() {
 }
 
 void MainWindow::createToolBar() {
-    toolBar = new TPanel(this, "toolBar", 0, 0, kClientWidth, 41);
-    openButton = new TBitBtn(toolBar, "openButton", 8, 8, 25, 25, "Open", pictures::Open());
-    saveButton = new TBitBtn(toolBar, "saveButton", 32, 8, 25, 25, "Save", pictures::Save());
+    const SharedPlaces& s = shared_;
+    toolBar = new TPanel(this, "toolBar", s.toolBar.left, s.toolBar.top, s.toolBar.width,
+                         s.toolBar.height);
+    openButton = NewBitBtn(toolBar, "openButton", s.openButton, "Open", pictures::Open());
+    saveButton = NewBitBtn(toolBar, "saveButton", s.saveButton, "Save", pictures::Save());
     cutTextButton =
-        new TBitBtn(toolBar, "cutTextButton", 56, 8, 25, 25, "Cut text", pictures::CutText());
-    loadButton =
-        new TBitBtn(toolBar, "loadButton", 80, 8, 25, 25, "Load text", pictures::LoadText());
-    progressLabel = new TLabel(toolBar, "progressLabel", 112, 13, "");
-    clockPanel = new TPanel(toolBar, "clockPanel", 240, 8, 57, 25);
-    clockLabel = new TLabel(clockPanel, "clockLabel", 7, 6, "");
-    exitButton = new TBitBtn(toolBar, "exitButton", 296, 8, 25, 25, "Exit", pictures::Exit());
-    aboutButton = new TBitBtn(toolBar, "aboutButton", 320, 8, 25, 25, "About", pictures::About());
+        NewBitBtn(toolBar, "cutTextButton", s.cutTextButton, "Cut text", pictures::CutText());
+    loadButton = NewBitBtn(toolBar, "loadButton", s.loadButton, "Load text", pictures::LoadText());
+    progressLabel =
+        new TLabel(toolBar, "progressLabel", s.progressLabel.left, s.progressLabel.top, "");
+    clockPanel = new TPanel(toolBar, "clockPanel", s.clockPanel.left, s.clockPanel.top,
+                            s.clockPanel.width, s.clockPanel.height);
+    clockLabel = new TLabel(clockPanel, "clockLabel", s.clockLabel.left, s.clockLabel.top, "");
+    exitButton = NewBitBtn(toolBar, "exitButton", s.exitButton, "Exit", pictures::Exit());
+    aboutButton = NewBitBtn(toolBar, "aboutButton", s.aboutButton, "About", pictures::About());
 }
 
 void MainWindow::createSelectors() {
@@ -100,10 +109,14 @@ void MainWindow::createSelectors() {
 }
 
 void MainWindow::createEchoLabels() {
-    frameLabel = new TLabel(this, "frameLabel", 229, 292, "0");
-    firstCountLabel = new TLabel(this, "firstCountLabel", 256, 272, "Label6");
-    secondCountLabel = new TLabel(this, "secondCountLabel", 256, 283, "Label7");
-    speedValueLabel = new TLabel(this, "speedValueLabel", 256, 295, "Label8");
+    const EchoLabels& echo = *edition_.echo;
+    frameLabel = new TLabel(this, "frameLabel", echo.frame.left, echo.frame.top, "0");
+    firstCountLabel =
+        new TLabel(this, "firstCountLabel", echo.firstCount.left, echo.firstCount.top, "Label6");
+    secondCountLabel =
+        new TLabel(this, "secondCountLabel", echo.secondCount.left, echo.secondCount.top, "Label7");
+    speedValueLabel =
+        new TLabel(this, "speedValueLabel", echo.speedValue.left, echo.speedValue.top, "Label8");
 }
 
 void MainWindow::createMenu() {

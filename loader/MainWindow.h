@@ -85,6 +85,7 @@ private:
     void endUpload();
 
     const WindowLayout& edition_;  // this edition's controls and places
+    const SharedPlaces& shared_;   // the places every edition has
 
     // The running upload: its frames, fixed at the start, and the number of the last frame sent.
     stream::FrameSequence upload_;

@@ -24,7 +24,7 @@ void MainWindow::startUpload() {
 void MainWindow::uploadTick() {
     ++frameNo_;
     const std::string frame = upload_.FrameFor(frameNo_);
-    if (edition_.echoesFrames) {
+    if (edition_.echo) {
         frameLabel->SetCaption(codepage::ToUtf8(frame));
     }
     try {
@@ -36,7 +36,7 @@ void MainWindow::uploadTick() {
         throw;
     }
     progressLabel->SetCaption(upload_.ProgressText(frameNo_));
-    if (edition_.echoesFrames) {
+    if (edition_.echo) {
         firstCountLabel->SetCaption(IntToStr(upload_.FirstCount()));
         secondCountLabel->SetCaption(IntToStr(upload_.SecondCount()));
         speedValueLabel->SetCaption(IntToStr(upload_.Speed()));

@@ -2,6 +2,24 @@
 
 namespace {
 
+constexpr int kClientWidth = 351;
+
+constexpr SharedPlaces kShared{
+    .clientWidth = kClientWidth,
+    .toolBar = {0, 0, kClientWidth, 41},
+    .openButton = {8, 8, 25, 25},
+    .saveButton = {32, 8, 25, 25},
+    .cutTextButton = {56, 8, 25, 25},
+    .loadButton = {80, 8, 25, 25},
+    .progressLabel = {112, 13},
+    .clockPanel = {240, 8, 57, 25},
+    .clockLabel = {7, 6},
+    .exitButton = {296, 8, 25, 25},
+    .aboutButton = {320, 8, 25, 25},
+    .editor = {8, 48, 337, 225},
+    .statusBarHeight = 25,
+};
+
 constexpr Bounds kWindowSD{444, 231, 359, 388};
 constexpr Bounds kWindowC{444, 231, 359, 358};
 
@@ -27,6 +45,13 @@ constexpr ComSelector kComSelectorC{
     .edit = {224, 9, 14, 21},
 };
 
+constexpr EchoLabels kEchoLabelsS{
+    .frame = {229, 292},
+    .firstCount = {256, 272},
+    .secondCount = {256, 283},
+    .speedValue = {256, 295},
+};
+
 constexpr WindowLayout kEditionS{
     .edition = stream::Edition::S,
     .window = kWindowSD,
@@ -34,7 +59,7 @@ constexpr WindowLayout kEditionS{
     .statusBarTop = 309,
     .com = kComSelectorSD,
     .speed = kSpeedSelectorSD,
-    .echoesFrames = true,
+    .echo = kEchoLabelsS,
 };
 
 constexpr WindowLayout kEditionD{
@@ -44,7 +69,7 @@ constexpr WindowLayout kEditionD{
     .statusBarTop = 309,
     .com = kComSelectorSD,
     .speed = kSpeedSelectorSD,
-    .echoesFrames = false,
+    .echo = std::nullopt,
 };
 
 constexpr WindowLayout kEditionC{
@@ -54,11 +79,19 @@ constexpr WindowLayout kEditionC{
     .statusBarTop = 279,
     .com = kComSelectorC,
     .speed = std::nullopt,
-    .echoesFrames = false,
+    .echo = std::nullopt,
 };
 
 }  // namespace
 
 const WindowLayout& WindowLayoutFor(stream::Edition edition) {
     return stream::ByEdition(edition, kEditionS, kEditionD, kEditionC);
+}
+
+const SharedPlaces& SharedWindowPlaces() {
+    return kShared;
+}
+
+int ClientHeight(const WindowLayout& layout) {
+    return layout.statusBarTop + kShared.statusBarHeight;
 }

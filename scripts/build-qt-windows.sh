@@ -8,7 +8,7 @@
 #   scripts/build-qt-windows.sh --print-path  only print where the Qt goes, build nothing
 #
 # QT_BUILD_JOBS sets the build's parallelism (default: the number of cores). The first build
-# takes about 35-40 minutes on two cores.
+# takes about 30 minutes on two cores.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)

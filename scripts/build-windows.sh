@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds quillon-s.exe, quillon-d.exe, quillon-c.exe and digitsplit.exe for 64-bit Windows with
-# mingw-w64 and the Qt of build-qt-windows.sh (built first when missing: about 40 minutes), and
-# lays out dist/windows as a folder that runs on Windows as it is: the programs, the DLLs they
-# load (Qt's, the compiler's runtime), the Windows platform plugin and Qt's Windows style. Then
-# packs that folder into dist/quillon-windows.zip.
+# mingw-w64 and the Qt of build-qt-windows.sh (built first when missing: about 30 minutes on two
+# cores), and lays out dist/windows as a folder that runs on Windows as it is: the programs, the
+# DLLs they load (Qt's, the compiler's runtime), the Windows platform plugin and Qt's Windows
+# style. Then packs that folder into dist/quillon-windows.zip.
 #
 # QUILLON_QT_WINDOWS names a Qt for Windows to use instead of the cache's.
 set -euo pipefail

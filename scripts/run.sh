@@ -8,7 +8,7 @@ scripts/install-deps.sh
 
 program=${1:-d}
 case "$program" in
-    s | d | c | S | D | C) edition=$(echo "$program" | tr 'a-z' 'A-Z') target=quillon-${program,,} ;;
+    s | d | c | S | D | C) edition=${program^^} target=quillon-${program,,} ;;
     digitsplit) edition="" target=digitsplit ;;
     *)
         echo "usage: $0 [s|d|c|digitsplit]" >&2

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tests that need no serial device for Windows with mingw-w64 and the Qt of
-# build-qt-windows.sh (built first when missing: about 40 minutes; QUILLON_QT_WINDOWS names
-# another), and runs them with ctest under Wine, on Qt's offscreen platform: the pure units,
-# the layer's controls, the loader's window and file commands, digitsplit.
+# build-qt-windows.sh (built first when missing: about 30 minutes on two cores;
+# QUILLON_QT_WINDOWS names another), and runs them with ctest under Wine, on Qt's offscreen
+# platform: the pure units, the layer's controls and files, the loader's window and file
+# commands, digitsplit.
 #
 # Wine runs in the sandbox of scripts/lib/wine-sandbox.sh, with its prefix made afresh under
 # build/windows-units/run and every COM port mapped to a path that leads nowhere. The tests
@@ -51,7 +52,8 @@ windows_build_folder "$out/tests"
 cmake -S . -B "$out/tests" "${windows_toolchain[@]}" "${windows_launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_PREFIX_PATH="$qt_windows;$windows_gtest" \
     -DQT_HOST_PATH=/usr -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" >/dev/null
-targets=(stream_tests vclcore_tests vcl_tests loader_window_tests loader_file_tests digitsplit_tests)
+targets=(stream_tests vclcore_tests vcl_tests vcl_file_tests loader_window_tests loader_file_tests
+    digitsplit_tests)
 cmake --build "$out/tests" -j "$jobs" --target "${targets[@]}"
 
 # The Qt DLLs and the compiler's runtime they load (libstdc++, libgcc, winpthread) are found

@@ -6,10 +6,11 @@
 # and digitsplit's split of a typed number. Screenshots go to build/windows/screenshots.
 #
 # Builds what it needs first: dist/windows by build-windows.sh (QUILLON_QT_WINDOWS names the Qt
-# for Windows, else the cache of build-qt-windows.sh is used or built), and signsim, the virtual
-# sign, for this machine. Wine runs in the sandbox of lib/wine-sandbox.sh with COM1 to COM32
-# mapped to build/windows/run/ports; COM1 leads to signsim's pseudo-terminal before a loader
-# starts. Prints a PASS or FAIL line per check and exits with 1 when any check failed.
+# for Windows, else the cache of build-qt-windows.sh is used or built), and for this machine
+# signsim, the virtual sign, and layout-table, which prints the places of the controls to click
+# from the programs' own layout tables. Wine runs in the sandbox of lib/wine-sandbox.sh with
+# COM1 to COM32 mapped to build/windows/run/ports; COM1 leads to signsim's pseudo-terminal
+# before a loader starts. Prints a PASS or FAIL line per check and exits with 1 when any check failed.
 #
 # Arguments name the programs to test (quillon-d quillon-s quillon-c digitsplit); without any,
 # every program is tested and then scripts/test-windows-units.sh runs the Windows builds of the
@@ -22,6 +23,7 @@ run=$out/run
 shots=$out/screenshots
 dist=$root/dist/windows
 signsim=$out/linux/signsim/signsim
+layout_table=$out/linux/scripts/layout-table/layout-table
 glyphs=$root/scripts/lib/label-glyphs.py
 # shellcheck source=lib/wine-sandbox.sh
 . "$root/scripts/lib/wine-sandbox.sh"
@@ -109,6 +111,25 @@ client_geometry() {  # window id
 
 click_at() {  # screen x, screen y
     xdotool mousemove "$1" "$2" click 1
+}
+
+# Clicks the middle of a control: its place in a client area whose top left is on the screen at
+# x, y.
+click_control() {  # x, y, left, top, width, height
+    click_at $(($1 + $3 + $5 / 2)) $(($2 + $4 + $6 / 2))
+}
+
+# The places of the controls the checks click and look at, from the programs' own layout
+# tables: layout-table prints them as assignments of loader_* and digitsplit_* (a place as left
+# top width height, a label's as left top, in the client area under the menu bar).
+read_layout() {
+    local table
+    table=$("$layout_table")
+    declare -g loader_client_width
+    declare -gA loader_client_height loader_com_edit
+    declare -ga loader_load_button loader_editor loader_clock_panel digitsplit_client \
+        digitsplit_number_edit digitsplit_split_button digitsplit_labels
+    eval "$table"
 }
 
 # Saves the area of the screen, which is what the user sees there.
@@ -245,17 +266,9 @@ check_upload() {  # name, jsonl, upload number, edition, speed, text file
 
 # --- the loaders ------------------------------------------------------------------------------
 
-# Designed client height (menu bar not counted), the size of the window's client area under
-# the menu: the status bar's top plus its 25 pixels.
-declare -A designed_height=([S]=334 [D]=334 [C]=304)
-client_width=351
-# Places in the client area under the menu bar, from the layout tables: centres of "Load
-# text" (loadButton at 80,8 25x25 in the tool bar at 0,0), of the editor (at 8,48 337x225) and
-# of the COM edit field (comEdit), and the clock's frame (clockPanel at 240,8 57x25).
-load_text=(92 20)
-memo=(176 160)
-declare -A com_edit=([S]="73 298" [D]="73 298" [C]="231 19")
-clock=(240 8 57 25)
+# The places come from read_layout: loader_client_width and loader_client_height[edition], the
+# client area under the menu bar; loader_load_button ("Load text"), loader_editor,
+# loader_com_edit[edition] (the COM edit field) and loader_clock_panel (the clock's frame).
 
 # The sample text the editor starts with, and what the test types after it.
 sample_text=$'LUMETRA 8x48: бегущая строка\r\n'
@@ -269,6 +282,7 @@ unmapped_com=33
 # Waits for the clock to show its first time (a second after start): the window is up and its
 # message loop runs, so clicks from now on reach it.
 wait_for_clock() {
+    local -a clock=("${loader_clock_panel[@]}")
     wait_for "$event_timeout" has_ink $((x + clock[0] + 2)) $((top + clock[1] + 2)) \
         $((clock[2] - 4)) $((clock[3] - 4))
 }
@@ -278,9 +292,9 @@ text_file() {  # file, text
     printf '%s' "$2" | iconv -f UTF-8 -t CP1251 >"$1"
 }
 
-test_loader() {  # edition
-    local edition=$1 e jsonl sign_pid main menu
-    e=$(tr '[:upper:]' '[:lower:]' <<<"$edition")
+test_loader() {  # edition letter, in either case
+    local edition=${1^^} e jsonl sign_pid main menu
+    e=${edition,,}
     local name=quillon-$e
     jsonl=$run/signsim-$e.jsonl
 
@@ -311,12 +325,13 @@ test_loader() {  # edition
     pass "$name: window titled ' LUMETRA 8x48'"
     client_geometry "$main"
     # The menu bar is Qt's own, inside the client area; the designed client area lies under it.
-    menu=$((height - designed_height[$edition]))
+    local designed=${loader_client_width}x${loader_client_height[$edition]}
+    menu=$((height - loader_client_height[$edition]))
     top=$((y + menu))
-    if [ "$width" -eq "$client_width" ] && [ "$menu" -ge 15 ] && [ "$menu" -le 30 ]; then
-        pass "$name: client area ${width}x$height at $x,$y: ${client_width}x${designed_height[$edition]} under a menu bar of $menu"
+    if [ "$width" -eq "$loader_client_width" ] && [ "$menu" -ge 15 ] && [ "$menu" -le 30 ]; then
+        pass "$name: client area ${width}x$height at $x,$y: $designed under a menu bar of $menu"
     else
-        fail "$name: client area ${width}x$height, expected ${client_width}x${designed_height[$edition]} under a menu bar of 15 to 30"
+        fail "$name: client area ${width}x$height, expected $designed under a menu bar of 15 to 30"
     fi
     if ! wait_for_clock; then
         fail "$name: the clock shows no time within $event_timeout s"
@@ -325,26 +340,26 @@ test_loader() {  # edition
 
     # Upload 1: the editor's text as the program starts.
     text_file "$run/text-$e-1" "$sample_text"
-    click_at $((x + load_text[0])) $((top + load_text[1]))
+    click_control "$x" "$top" "${loader_load_button[@]}"
     check_upload "$name" "$jsonl" 1 "$edition" 1 "$run/text-$e-1"
 
     # Upload 2: a line typed at the end of the text.
-    click_at $((x + memo[0])) $((top + memo[1]))
+    click_control "$x" "$top" "${loader_editor[@]}"
     xdotool key ctrl+End
     xdotool type --delay 20 "$typed_ascii"
     paste_text "$pasted_text"
     text_file "$run/text-$e-2" "$sample_text$typed_ascii$pasted_text"
     screenshot "$shots/$name-typed.png" "$x" "$y" "$width" "$height"
-    click_at $((x + load_text[0])) $((top + load_text[1]))
+    click_control "$x" "$top" "${loader_load_button[@]}"
     check_upload "$name" "$jsonl" 2 "$edition" 1 "$run/text-$e-2"
 
     # A COM number with no port: the error box. The field is emptied key by key, since Ctrl+A
     # belongs to the menu (About).
-    read -r -a place <<<"${com_edit[$edition]}"
-    click_at $((x + place[0])) $((top + place[1]))
+    read -r -a place <<<"${loader_com_edit[$edition]}"
+    click_control "$x" "$top" "${place[@]}"
     xdotool key End BackSpace BackSpace BackSpace BackSpace
     xdotool type "$unmapped_com"
-    click_at $((x + load_text[0])) $((top + load_text[1]))
+    click_control "$x" "$top" "${loader_load_button[@]}"
     check_message_box "$name" "$name.exe" "$main" "$name" \
         "Specified device not found (\\\\.\\COM$unmapped_com)."
     # The window still answers: Ctrl+A opens the About box.
@@ -370,17 +385,14 @@ test_loader() {  # edition
 
 # --- digitsplit -------------------------------------------------------------------------------
 
-# From its table: client area (outer 696x480 less the frame the program assumes), the centres
-# of the number field and the button, and the places of the hundreds, tens and units labels
-# (at x 224).
-digitsplit_client=(688 446)
-digitsplit_edit=(104 162)
-digitsplit_button=(108 212)
-label_tops=(152 192 240)
+# The places come from read_layout: digitsplit_client (the client area's width and height),
+# digitsplit_number_edit, digitsplit_split_button and digitsplit_labels (the hundreds, tens and
+# units labels). A label's text is read in an area of 89x20 at its place.
 
 label_crop() {  # screenshot, label index 0..2, file
-    convert "$1" -crop "89x20+$((x + 224))+$((y + label_tops[$2]))" +repage -colorspace gray \
-        "$3"
+    local -a label
+    read -r -a label <<<"${digitsplit_labels[$2]}"
+    convert "$1" -crop "89x20+$((x + label[0]))+$((y + label[1]))" +repage -colorspace gray "$3"
 }
 
 labels_changed() {  # screenshot before
@@ -395,10 +407,10 @@ labels_changed() {  # screenshot before
 check_split() {  # typed, expected digits (three)
     local before=$run/digitsplit-before.png read_digits="" i digit
     import -window root "$before"
-    click_at $((x + digitsplit_edit[0])) $((y + digitsplit_edit[1]))
+    click_control "$x" "$y" "${digitsplit_number_edit[@]}"
     xdotool key ctrl+a
     xdotool type -- "$1"
-    click_at $((x + digitsplit_button[0])) $((y + digitsplit_button[1]))
+    click_control "$x" "$y" "${digitsplit_split_button[@]}"
     if ! wait_for "$event_timeout" labels_changed "$before"; then
         fail "digitsplit: the labels did not change after '$1'"
         return
@@ -413,7 +425,7 @@ check_split() {  # typed, expected digits (three)
 }
 
 test_digitsplit() {
-    local main i
+    local main i units
     start_program digitsplit.exe
     if ! main=$(wait_for_output "$start_timeout" window_titled Form1); then
         fail "digitsplit: no window titled 'Form1' within $start_timeout s"
@@ -424,7 +436,8 @@ test_digitsplit() {
     client_geometry "$main"
     check_equal "digitsplit: client area" "${width}x$height" \
         "${digitsplit_client[0]}x${digitsplit_client[1]}"
-    if ! wait_for "$event_timeout" has_ink $((x + 224)) $((y + label_tops[2])) 89 20; then
+    read -r -a units <<<"${digitsplit_labels[2]}"
+    if ! wait_for "$event_timeout" has_ink $((x + units[0])) $((y + units[1])) 89 20; then
         fail "digitsplit: the units label shows nothing within $event_timeout s"
     fi
     screenshot "$shots/digitsplit.png" "$x" "$y" "$width" "$height"
@@ -439,7 +452,7 @@ test_digitsplit() {
     done
 
     # The field's first text is no number: the error box, and the labels stay.
-    click_at $((x + digitsplit_button[0])) $((y + digitsplit_button[1]))
+    click_control "$x" "$y" "${digitsplit_split_button[@]}"
     check_message_box digitsplit digitsplit.exe "$main" digitsplit \
         "'Edit1' is not a valid integer value."
 
@@ -462,6 +475,7 @@ wine_fonts() {
 }
 
 in_sandbox() {
+    read_layout
     # The display first: Wine's desktop process, started with the prefix, keeps the display it
     # found then, and without one no window of any program can be made.
     start_display
@@ -473,7 +487,7 @@ in_sandbox() {
     [ ${#programs[@]} -gt 0 ] || programs=(quillon-d quillon-s quillon-c digitsplit)
     for program in "${programs[@]}"; do
         case $program in
-            quillon-[sdc]) test_loader "$(tr '[:lower:]' '[:upper:]' <<<"${program#quillon-}")" ;;
+            quillon-[sdc]) test_loader "${program#quillon-}" ;;
             digitsplit) test_digitsplit ;;
             *) fail "no program called '$program'" ;;
         esac
@@ -496,9 +510,9 @@ fi
     console-setup-linux wine wine64 fonts-wine bubblewrap xvfb x11-utils xdotool xclip \
     imagemagick jq python3-minimal
 "$root/scripts/build-windows.sh"
-echo "=== signsim for this machine ==="
+echo "=== signsim and layout-table for this machine ==="
 cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
-cmake --build "$out/linux" -j "$(nproc)" --target signsim
+cmake --build "$out/linux" -j "$(nproc)" --target signsim layout-table
 
 echo "=== the programs under Wine ==="
 programs_result=passed

@@ -59,14 +59,14 @@ run_script() {  # name, script
 # build that lists none.
 run_script windows-serial scripts/test-windows-serial.sh
 # The Windows programs and their tests need the Qt for Windows of build-qt-windows.sh, which
-# takes about 40 minutes to build the first time: they run when it is there, and the results
-# say plainly when not.
+# takes about 30 minutes on two cores to build the first time: they run when it is there, and
+# the results say plainly when not.
 qt_windows=$(scripts/build-qt-windows.sh --print-path)
 if [ -f "$qt_windows/.complete" ]; then
     run_script windows scripts/test-windows.sh
 else
     echo "=== windows === skipped: no Qt for Windows in $qt_windows"
-    results+=("windows: SKIPPED: no Qt for Windows in $qt_windows; scripts/build-qt-windows.sh builds it (about 40 minutes), then this suite runs")
+    results+=("windows: SKIPPED: no Qt for Windows in $qt_windows; scripts/build-qt-windows.sh builds it (about 30 minutes on two cores), then this suite runs")
 fi
 run_script package scripts/test-package.sh
 

@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "CodePage.h"
+#include "FileMessages.h"
 #include "Stream.h"
 #include "SysUtils.h"
 #include "TextFileRules.h"
+#include "UniqueFd.h"
 #include "UploadRules.h"
 
 namespace sendtool {
@@ -21,22 +23,10 @@ namespace {
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 const char* const kTooLong = "Text exceeds memo capacity";
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
-    ~Descriptor() {
-        if (owned_) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Fd() const { return fd_; }
-
-private:
-    int fd_;
-    bool owned_;
-};
+// The file layer's message with the system's reason for the error.
+std::string WithReason(const std::string& message, int error) {
+    return message + " (" + std::strerror(error) + ")";
+}
 
 }  // namespace
 
@@ -45,21 +35,23 @@ std::optional<std::string> ReadInput(const std::string& file, std::size_t maxByt
     const bool standardInput = file.empty() || file == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        throw Exception("Cannot open file " + file + " (" + std::strerror(errno) + ")");
+        const int error = errno;
+        throw Exception(WithReason(CannotOpenFileMessage(file), error));
     }
-    const Descriptor input(fd, !standardInput);
+    const UniqueFd opened(standardInput ? -1 : fd);  // standard input stays open
     std::string bytes;
     std::array<char, kReadChunkBytes> chunk{};
     while (bytes.size() <= maxBytes) {
-        if (!readable(input.Fd())) {
+        if (!readable(fd)) {
             return std::nullopt;
         }
-        const ssize_t got = ::read(input.Fd(), chunk.data(), chunk.size());
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         if (got < 0) {
-            throw Exception(std::string("Stream read error (") + std::strerror(errno) + ")");
+            const int error = errno;
+            throw Exception(WithReason(StreamReadErrorMessage(), error));
         }
         if (got == 0) {
             break;

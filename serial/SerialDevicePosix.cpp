@@ -231,23 +231,14 @@ private:
     // of 30 s). Not a flush at once: a pseudo-terminal's flush also drops what its other side
     // has not read yet.
     void DrainOutput() noexcept {
-        std::optional<std::size_t> queued = QueuedOutput();
-        if (queued) {
-            // The bound is counted in looks, not read off a clock: a busy machine that
-            // oversleeps does not cut the line's time short.
-            for (auto left = DrainBound(*queued); *queued > 0 && left.count() > 0;
-                 left -= kDrainStep) {
-                std::this_thread::sleep_for(kDrainStep);
-                queued = QueuedOutput();
-                if (!queued) {
-                    break;
-                }
-            }
-            if (queued == 0u) {
-                return;
-            }
+        const bool drained = DrainWithinBound([this] { return QueuedOutput(); },
+                                              [] {
+                                                  std::this_thread::sleep_for(kDrainStep);
+                                                  return true;
+                                              });
+        if (!drained) {
+            calls_.TcFlush(fd_, TCOFLUSH);
         }
-        calls_.TcFlush(fd_, TCOFLUSH);
     }
 
     void ApplyLineSettings() {

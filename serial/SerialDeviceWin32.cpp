@@ -12,6 +12,7 @@
 #include "Messages.h"
 #include "SerialDevice.h"
 #include "Transmitter.h"
+#include "Utf16Win32.h"
 
 namespace serial {
 
@@ -68,17 +69,6 @@ using Clock = std::chrono::steady_clock;
 // for the line; only a broken driver takes longer.
 constexpr DWORD kCancelWaitMs = 500;
 
-std::wstring Widen(const std::string& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
-
 std::string Narrow(const wchar_t* text, int size) {
     const int length = ::WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(length), '\0');
@@ -110,7 +100,7 @@ public:
 
     // On failure it throws; the destructor then closes the handle.
     void Open(const std::string& path) {
-        handle_ = ::CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+        handle_ = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                 0,  // no sharing: the port is ours alone
                                 nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
@@ -249,26 +239,15 @@ private:
         if (failed_) {
             return false;
         }
-        std::optional<std::size_t> queued = Queued();
-        if (!queued) {
-            return false;
-        }
-        // The bound is counted in looks, not read off a clock: a busy machine that oversleeps
-        // does not cut the line's time short.
-        for (auto left = DrainBound(*queued); *queued > 0 && left.count() > 0; left -= kDrainStep) {
-            if (pending_) {
-                if (Finish(static_cast<DWORD>(kDrainStep.count()))) {
-                    return false;
-                }
-            } else {
-                ::Sleep(static_cast<DWORD>(kDrainStep.count()));
-            }
-            queued = Queued();
-            if (!queued) {
-                return false;
-            }
-        }
-        return *queued == 0;
+        // A step waits on the write the driver has, while it has one.
+        return DrainWithinBound([this] { return Queued(); },
+                                [this] {
+                                    if (pending_) {
+                                        return !Finish(static_cast<DWORD>(kDrainStep.count()));
+                                    }
+                                    ::Sleep(static_cast<DWORD>(kDrainStep.count()));
+                                    return true;
+                                });
     }
 
     // Bytes of the write the driver has and of its output queue (a driver that counts the

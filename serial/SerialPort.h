@@ -5,7 +5,7 @@
 // A device that fails while frames go out (hang-up, adapter removed, a frame the device does
 // not take within a second past its line time) is noticed once, on the writer thread: the frame
 // being handed over and all later ones are dropped, frames handed over before are not sent
-// again, and the device is closed. The caller learns of it as an SerialPortError
+// again, and the device is closed. The caller learns of it as a SerialPortError
 // "Device failed: <path> (Error <code>, <text>)" with the system's code and text: WriteText
 // raises it at its next call, and Failure() holds it, also after Close, for the frames that
 // were still going out when the caller closed.

@@ -24,6 +24,24 @@ std::chrono::microseconds DrainBound(std::size_t queuedBytes) {
     return std::min<std::chrono::microseconds>(LineTime(queuedBytes) + kDrainSlack, kDrainLimit);
 }
 
+bool DrainWithinBound(const std::function<std::optional<std::size_t>()>& queued,
+                      const std::function<bool()>& step) {
+    std::optional<std::size_t> left = queued();
+    if (!left) {
+        return false;
+    }
+    for (auto time = DrainBound(*left); *left > 0 && time.count() > 0; time -= kDrainStep) {
+        if (!step()) {
+            return false;
+        }
+        left = queued();
+        if (!left) {
+            return false;
+        }
+    }
+    return *left == 0;
+}
+
 Transmitter::Transmitter(std::unique_ptr<SerialDevice> device)
     : device_(std::move(device)), writer_(&Transmitter::Run, this) {}
 

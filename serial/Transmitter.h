@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,6 +44,15 @@ std::chrono::microseconds LineTime(std::size_t bytes);
 
 // How long a closing device waits for this many bytes still queued in its driver to go out.
 std::chrono::microseconds DrainBound(std::size_t queuedBytes);
+
+// A closing device's wait for its driver to send what it holds: looks at queued(), then, while
+// something is queued and DrainBound of the first look is not used up, calls step() (one
+// kDrainStep of waiting) and looks again. The bound is counted in steps, not read off a clock:
+// a busy machine that oversleeps does not cut the line's time short. Returns whether the last
+// look found nothing queued; false at once when a look cannot tell (nothing) or a step returns
+// false (the device failed).
+bool DrainWithinBound(const std::function<std::optional<std::size_t>()>& queued,
+                      const std::function<bool()>& step);
 
 class Transmitter {
 public:

@@ -11,29 +11,14 @@
 #include <system_error>
 #include <utility>
 
+#include "UniqueFd.h"
+
 namespace signsim {
 namespace {
 
 [[noreturn]] void ThrowErrno(int error, const std::string& what) {
     throw std::system_error(error, std::generic_category(), what);
 }
-
-class OwnedFd {
-public:
-    explicit OwnedFd(int fd) : fd_(fd) {}
-    ~OwnedFd() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 void SetRaw9600(int fd, const std::string& path) {
     termios settings{};
@@ -66,51 +51,51 @@ InputLine::~InputLine() {
 }
 
 std::unique_ptr<InputLine> InputLine::CreatePseudoTerminal() {
-    OwnedFd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (master.get() < 0) {
+    UniqueFd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (master.Get() < 0) {
         ThrowErrno(errno, "posix_openpt");
     }
-    if (grantpt(master.get()) != 0) {
+    if (grantpt(master.Get()) != 0) {
         ThrowErrno(errno, "grantpt");
     }
-    if (unlockpt(master.get()) != 0) {
+    if (unlockpt(master.Get()) != 0) {
         ThrowErrno(errno, "unlockpt");
     }
     char name[128];
-    if (const int error = ptsname_r(master.get(), name, sizeof name); error != 0) {
+    if (const int error = ptsname_r(master.Get(), name, sizeof name); error != 0) {
         ThrowErrno(error, "ptsname_r");
     }
-    OwnedFd keeper(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (keeper.get() < 0) {
+    UniqueFd keeper(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (keeper.Get() < 0) {
         ThrowErrno(errno, std::string(name) + ": open");
     }
     // Raw, so that a writer that leaves the line settings alone still gets its bytes through
     // unchanged (no LF to CR LF).
-    SetRaw9600(keeper.get(), name);
-    if (fcntl(master.get(), F_SETFL, fcntl(master.get(), F_GETFL) | O_NONBLOCK) != 0) {
+    SetRaw9600(keeper.Get(), name);
+    if (fcntl(master.Get(), F_SETFL, fcntl(master.Get(), F_GETFL) | O_NONBLOCK) != 0) {
         ThrowErrno(errno, "fcntl");
     }
-    return std::unique_ptr<InputLine>(new InputLine(master.release(), keeper.release(), name));
+    return std::unique_ptr<InputLine>(new InputLine(master.Release(), keeper.Release(), name));
 }
 
 std::unique_ptr<InputLine> InputLine::OpenDevice(const std::string& path) {
-    OwnedFd fd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) {
         ThrowErrno(errno, path + ": open");
     }
     // A folder opens for reading but yields no bytes: its first read would look like a hang-up.
     struct stat info {};
-    if (fstat(fd.get(), &info) != 0) {
+    if (fstat(fd.Get(), &info) != 0) {
         ThrowErrno(errno, path + ": fstat");
     }
     if (S_ISDIR(info.st_mode)) {
         ThrowErrno(EISDIR, path + ": open");
     }
     // A pipe or a file is read as it is.
-    if (isatty(fd.get()) != 0) {
-        SetRaw9600(fd.get(), path);
+    if (isatty(fd.Get()) != 0) {
+        SetRaw9600(fd.Get(), path);
     }
-    return std::unique_ptr<InputLine>(new InputLine(fd.release(), -1, path));
+    return std::unique_ptr<InputLine>(new InputLine(fd.Release(), -1, path));
 }
 
 void WritePathFile(const std::string& file, const std::string& path) {

@@ -96,9 +96,11 @@ signsim::Font LoadFont(const Options& options) {
     try {
         return signsim::LoadFontFile(signsim::kDefaultFontPath);
     } catch (const std::runtime_error& error) {
-        // The sign still shows that something arrived, and the status line what it was.
+        // The sign still shows that something arrived, and the status line what it was. The hint
+        // names the font's Debian package rather than a script: an installed signsim has none.
         std::cerr << "signsim: " << error.what()
-                  << " (scripts/install-deps.sh installs console-setup-linux); every character "
+                  << " (Debian's console-setup-linux package provides the font: sudo apt-get "
+                     "install console-setup-linux; --font FILE reads another); every character "
                      "shows as a box\n";
         return signsim::Font();
     }

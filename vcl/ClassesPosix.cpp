@@ -11,7 +11,9 @@
 #include <array>
 #include <cerrno>
 
+#include "FileMessages.h"
 #include "QtText.h"
+#include "UniqueFd.h"
 
 namespace {
 
@@ -20,25 +22,6 @@ constexpr std::size_t kReadChunkBytes = 64 * 1024;
 QByteArray NativePath(const std::string& utf8) {
     return QFile::encodeName(ToQt(utf8));
 }
-
-// A file descriptor, closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int handle) : handle_(handle) {}
-    ~Descriptor() {
-        if (handle_ >= 0) {
-            ::close(handle_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return handle_; }
-    bool IsOpen() const { return handle_ >= 0; }
-
-private:
-    int handle_;
-};
 
 // Opens without waiting: a FIFO without a writer would hold open() until one comes. No
 // terminal becomes the process's controlling one.
@@ -139,16 +122,16 @@ void SaveByRename(const std::string& fileName, const std::string& bytes) {
     QSaveFile file(ToQt(fileName));
     // Unbuffered: every write reaches the system at once, so a failure shows in its result.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
     const auto size = static_cast<qint64>(bytes.size());
     if (file.write(bytes.data(), size) != size || !SyncedToDisk(file.handle())) {
         file.cancelWriting();
-        throw EWriteError("Stream write error");
+        throw EWriteError(StreamWriteErrorMessage());
     }
     // All bytes are written; what can still fail is putting the new file in the old one's place.
     if (!file.commit()) {
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
 }
 
@@ -157,10 +140,10 @@ void SaveByRename(const std::string& fileName, const std::string& bytes) {
 void SaveInPlace(const std::string& fileName, int handle, const std::string& bytes) {
     std::string old;
     if (!ReadFrom(handle, 0, std::numeric_limits<std::size_t>::max(), old)) {
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
     if (::ftruncate(handle, 0) != 0) {
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
     if (!WriteWhole(handle, bytes) || !SyncedToDisk(handle)) {
         // The old contents fitted where they were, so they can go back where the new ones
@@ -168,7 +151,7 @@ void SaveInPlace(const std::string& fileName, int handle, const std::string& byt
         if (::ftruncate(handle, 0) == 0 && WriteWhole(handle, old)) {
             SyncedToDisk(handle);
         }
-        throw EWriteError("Stream write error");
+        throw EWriteError(StreamWriteErrorMessage());
     }
 }
 
@@ -177,22 +160,22 @@ void SaveInPlace(const std::string& fileName, int handle, const std::string& byt
 std::string ReadFileBytes(const std::string& fileName, std::size_t maxBytes) {
     const QByteArray path = NativePath(fileName);
     if (IsOtherThanRegularFile(path)) {
-        throw EFOpenError("Cannot open file " + fileName);
+        throw EFOpenError(CannotOpenFileMessage(fileName));
     }
-    const Descriptor file(OpenWithoutWaiting(path, O_RDONLY));
+    const UniqueFd file(OpenWithoutWaiting(path, O_RDONLY));
     struct stat status {};
     if (!file.IsOpen() || !IsRegularFile(file.Get(), status)) {
-        throw EFOpenError("Cannot open file " + fileName);
+        throw EFOpenError(CannotOpenFileMessage(fileName));
     }
     if (!ClearNonBlocking(file.Get())) {
-        throw EReadError("Stream read error");
+        throw EReadError(StreamReadErrorMessage());
     }
     std::string bytes;
     if (status.st_size > 0) {
         bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), maxBytes));
     }
     if (!ReadFrom(file.Get(), 0, maxBytes, bytes)) {
-        throw EReadError("Stream read error");
+        throw EReadError(StreamReadErrorMessage());
     }
     return bytes;
 }
@@ -200,7 +183,7 @@ std::string ReadFileBytes(const std::string& fileName, std::size_t maxBytes) {
 void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
     const QByteArray path = NativePath(fileName);
     if (IsOtherThanRegularFile(path)) {
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
     int handle = OpenWithoutWaiting(path, O_RDWR);
     bool readable = true;
@@ -212,10 +195,10 @@ void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
         SaveByRename(fileName, bytes);
         return;
     }
-    const Descriptor file(handle);
+    const UniqueFd file(handle);
     struct stat status {};
     if (!file.IsOpen() || !IsRegularFile(file.Get(), status)) {
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
     if (MayReplaceByRename(path, status)) {
         SaveByRename(fileName, bytes);
@@ -223,7 +206,7 @@ void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
     }
     // In place, the old contents must be read first to keep them.
     if (!readable || !ClearNonBlocking(file.Get())) {
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
     SaveInPlace(fileName, file.Get(), bytes);
 }

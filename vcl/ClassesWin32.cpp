@@ -16,21 +16,13 @@
 #include <string>
 #include <string_view>
 
+#include "FileMessages.h"
+#include "Utf16Win32.h"
+
 namespace {
 
 constexpr DWORD kReadChunkBytes = 64 * 1024;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
-}
 
 // A handle, closed when it goes.
 class Handle {
@@ -155,7 +147,7 @@ void SaveByReplacing(const std::string& fileName, const std::wstring& path,
         }
     }
     if (created == INVALID_HANDLE_VALUE) {
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
     bool written = false;
     {
@@ -164,7 +156,7 @@ void SaveByReplacing(const std::string& fileName, const std::wstring& path,
     }
     if (!written) {
         ::DeleteFileW(temporary.c_str());
-        throw EWriteError("Stream write error");
+        throw EWriteError(StreamWriteErrorMessage());
     }
     // An old file passes its attributes and permissions on to the new one.
     const bool moved =
@@ -173,7 +165,7 @@ void SaveByReplacing(const std::string& fileName, const std::wstring& path,
                   : ::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
     if (!moved) {
         ::DeleteFileW(temporary.c_str());
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
 }
 
@@ -182,42 +174,42 @@ void SaveByReplacing(const std::string& fileName, const std::wstring& path,
 void SaveInPlace(const std::string& fileName, HANDLE file, const std::string& bytes) {
     std::string old;
     if (!ReadFromStart(file, std::numeric_limits<std::size_t>::max(), old)) {
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
     if (!WriteWhole(file, bytes)) {
         // The old contents fitted where they were, so they can go back where the new ones
         // found no room.
         WriteWhole(file, old);
-        throw EWriteError("Stream write error");
+        throw EWriteError(StreamWriteErrorMessage());
     }
 }
 
 }  // namespace
 
 std::string ReadFileBytes(const std::string& fileName, std::size_t maxBytes) {
-    const std::wstring path = Wide(fileName);
+    const std::wstring path = WideFromUtf8(fileName);
     if (path.empty() || MayNameADevice(path)) {
-        throw EFOpenError("Cannot open file " + fileName);
+        throw EFOpenError(CannotOpenFileMessage(fileName));
     }
     const Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.IsOpen() || !IsRegularFile(file.Get(), info)) {
-        throw EFOpenError("Cannot open file " + fileName);
+        throw EFOpenError(CannotOpenFileMessage(fileName));
     }
     std::string bytes;
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, maxBytes)));
     if (!ReadFromStart(file.Get(), maxBytes, bytes)) {
-        throw EReadError("Stream read error");
+        throw EReadError(StreamReadErrorMessage());
     }
     return bytes;
 }
 
 void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
-    const std::wstring path = Wide(fileName);
+    const std::wstring path = WideFromUtf8(fileName);
     if (path.empty() || MayNameADevice(path)) {
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -226,7 +218,7 @@ void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
             SaveByReplacing(fileName, path, bytes, false);
             return;
         }
-        throw EFCreateError("Cannot create file " + fileName);
+        throw EFCreateError(CannotCreateFileMessage(fileName));
     }
     bool replace = false;
     {
@@ -234,7 +226,7 @@ void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         BY_HANDLE_FILE_INFORMATION info{};
         if (!file.IsOpen() || !IsRegularFile(file.Get(), info)) {
-            throw EFCreateError("Cannot create file " + fileName);
+            throw EFCreateError(CannotCreateFileMessage(fileName));
         }
         // A link (symbolic or a second name) stays one: the file it leads to is written in
         // place. A plain file is replaced whole, once nothing of ours holds it open.

@@ -7,7 +7,7 @@ command -v ccache >/dev/null && windows_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=
 
 # The Qt for Windows to build with: QUILLON_QT_WINDOWS when set (a Qt for Windows of one's
 # own), else the cache of build-qt-windows.sh, which is built first when missing or out of
-# date (about 40 minutes the first time). Sets qt_windows.
+# date (about 30 minutes on two cores the first time). Sets qt_windows.
 windows_qt() {
     if [ -n "${QUILLON_QT_WINDOWS:-}" ]; then
         qt_windows=$QUILLON_QT_WINDOWS

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Place{"infoPanel", {0, 0, 281, 73}, nullptr},
                       Place{"programIcon", {8, 8, 65, 57}, nullptr},
                       Place{"productName", {80, 8, 0, 0}, "Product Name - Loader Lumetra"},
-                      Place{"version", {80, 24, 0, 0}, "Version 1.0"},
+                      Place{"version", {80, 24, 0, 0}, "Version " QUILLON_VERSION},
                       Place{"copyright", {80, 40, 0, 0}, "Quillon developers"},
                       Place{"okButton", {103, 76, 75, 25}, "OK"}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -1,5 +1,5 @@
 // Open, Save, Cut text and Exit on the real main window, with the dialogs and boxes answered
-// from timers, and the file layer beneath them.
+// from timers. The file layer's own tests are in tests/vcl.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "Classes.h"
 #include "FileTestSupport.h"
+#include "Letters.h"
 #include "MainWindow.h"
 #include "ModalBoxes.h"
 #include "QtText.h"
@@ -137,6 +137,20 @@ TEST_F(FileCommands, EveryByteValueOpensAsItsCharacterAndSavesBackIdentical) {
     SaveByButton(Path("copy.txt"));
 
     EXPECT_EQ(ReadBytes(Path("copy.txt")), bytes);
+}
+
+TEST_F(FileCommands, AMebibyteLineWithoutABreakOpensAndSavesBackTheSameBytes) {
+    const std::string line = Letters(1024 * 1024);
+    WriteBytes(Path("line.txt"), line);
+    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+
+    OpenByButton(Path("line.txt"));
+    SaveByButton(Path("copy.txt"));
+
+    EXPECT_FALSE(error->shown) << error->text.toStdString();
+    EXPECT_TRUE(ReadBytes(Path("copy.txt")) == line);
+    EXPECT_EQ(form_->editor->LinesCount(), 1);
+    EXPECT_EQ(Status(), Path("copy.txt").toStdString());
 }
 
 TEST_F(FileCommands, AnLfOnlyFileSavesBackWithCrLf) {
@@ -409,64 +423,6 @@ INSTANTIATE_TEST_SUITE_P(
         UncreatableCase{"FolderReadOnlyForAll",
                         [](const QTemporaryDir&) { return InAFolderNobodyMayWrite(); }}),
     [](const auto& row) { return std::string(row.param.name); });
-
-TEST_F(FileCommands, AWriteThatFailsPartWayLeavesTheOldFileAsItWas) {
-    if (!FileSizeLimit::Available()) {
-        GTEST_SKIP() << FileSizeLimit::kUnavailable;
-    }
-    const QString path = Path("old.txt");
-    WriteBytes(path, "the old text\r\n");
-    std::string text;
-    for (int line = 0; line < 500; ++line) {
-        text += "0123456789abcdefghi\r\n";
-    }
-    form_->editor->SetText(text);
-    form_->statusBar->SetPanelText("before");
-    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
-    {
-        const FileSizeLimit limit(4096);
-        SaveByButton(path);
-    }
-
-    ASSERT_TRUE(error->shown);
-    EXPECT_EQ(error->text, QStringLiteral("Stream write error."));
-    EXPECT_EQ(ReadBytes(path), "the old text\r\n");
-    EXPECT_EQ(FolderContents(), QStringList{QStringLiteral("old.txt")});
-    EXPECT_EQ(Status(), "before");
-    EXPECT_EQ(form_->editor->Text(), text);
-}
-
-TEST(FileBytes, AFailedWriteOfANewFileLeavesNoFile) {
-    if (!FileSizeLimit::Available()) {
-        GTEST_SKIP() << FileSizeLimit::kUnavailable;
-    }
-    QTemporaryDir folder;
-    const std::string path = folder.filePath("new.txt").toStdString();
-    {
-        const FileSizeLimit limit(100);
-        EXPECT_THROW(SaveFileBytes(path, std::string(1000, 'x')), EWriteError);
-    }
-    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::Files | QDir::Hidden));
-}
-
-TEST(FileBytes, ReadingStopsAtTheAskedLength) {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("ten.txt");
-    WriteBytes(path, "0123456789");
-    EXPECT_EQ(ReadFileBytes(path.toStdString(), 4), "0123");
-    EXPECT_EQ(ReadFileBytes(path.toStdString()), "0123456789");
-    EXPECT_EQ(ReadFileBytes(path.toStdString(), 11), "0123456789");
-}
-
-TEST(FileBytes, AFolderCannotBeOpenedAsAFile) {
-    QTemporaryDir folder;
-    try {
-        ReadFileBytes(folder.path().toStdString());
-        FAIL() << "a folder was read";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + folder.path().toStdString());
-    }
-}
 
 // --- Cut text -----------------------------------------------------------------------------
 

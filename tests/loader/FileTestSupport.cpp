@@ -1,6 +1,5 @@
 #include "FileTestSupport.h"
 
-#include <QFile>
 #include <QMainWindow>
 #include <QPushButton>
 
@@ -33,20 +32,4 @@ Watch FileWindowTest::SaveByButton(const QString& typed) {
     Watch dialog = ChooseFileLater("saveDialog", typed);
     form_->saveButton->Handle()->click();
     return dialog;
-}
-
-std::string ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll().toStdString();
-}
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return;
-    }
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }

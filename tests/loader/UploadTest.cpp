@@ -15,7 +15,7 @@
 #include "MainWindow.h"
 #include "ModalBoxes.h"
 #include "PortOverride.h"
-#include "Pty.h"
+#include "PtyOnPort.h"
 
 namespace {
 
@@ -122,8 +122,7 @@ protected:
         return QTest::qWaitFor([this] { return !form_->uploadTimer->Enabled(); }, kUploadGiveUpMs);
     }
 
-    Pty pty_;
-    PortOverride com1_{1, pty_.SlavePath()};
+    PtyOnPort pty_{1};
     std::unique_ptr<MainWindow> form_;
 };
 
@@ -264,8 +263,7 @@ class UploadRunning : public UploadFixture, public ::testing::Test {};
 
 TEST_F(UploadRunning, ComTwoSendsEveryFrameToTheSecondPort) {
     StartWindow(Edition::C);
-    Pty com2Sign;
-    const PortOverride com2(2, com2Sign.SlavePath());
+    PtyOnPort com2Sign(2);
     form_->comEdit->SetText("2");
     pty_.StartReading();
     com2Sign.StartReading();
@@ -341,8 +339,7 @@ AboutBox* ShownAboutBox() {
 }
 
 TEST(AboutBox, AnUploadGoesOnWhileItIsOpen) {
-    Pty sign;
-    const PortOverride com1(1, sign.SlavePath());
+    PtyOnPort sign(1);
     sign.StartReading();
     MainWindow form(Edition::D);
     form.editor->SetText("AB");

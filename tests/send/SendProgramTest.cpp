@@ -2,8 +2,6 @@
 // pseudo-terminal whose stream is cut at its silences and read back by the simulator's decoder.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,12 +19,11 @@
 #include <vector>
 
 #include "Arrivals.h"
+#include "ChildProcess.h"
 #include "Letters.h"
 #include "Pty.h"
 #include "SerialPort.h"
 #include "UploadDecoder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -44,88 +42,6 @@ constexpr int kCharacterFrames = 509;
 // machine.
 const char* const kNowhere1 = "/nonexistent/quillon-send-test-com1";
 const char* const kNowhere2 = "/nonexistent/quillon-send-test-com2";
-
-// How a child ended: its exit status, or 1000 + the signal that killed it, or -1 when it did
-// not end in time (it is killed then).
-constexpr int kKilledBase = 1000;
-
-class Child {
-public:
-    // Runs quillon-send with the arguments; standard input from the file, standard error to
-    // the descriptor, QUILLON_COM1 and QUILLON_COM2 as given. The child gets no other
-    // descriptor of the test's, so that closing the sign's side is seen by the child alone.
-    Child(const std::vector<std::string>& arguments, const std::string& input, int errorFd,
-          int outputFd, const std::string& com1, const std::string& com2) {
-        std::vector<std::string> strings{QUILLON_SEND_BINARY};
-        strings.insert(strings.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& s : strings) {
-            argv.push_back(s.data());
-        }
-        argv.push_back(nullptr);
-
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            if (text.rfind("QUILLON_COM1=", 0) != 0 && text.rfind("QUILLON_COM2=", 0) != 0) {
-                environment.push_back(text);
-            }
-        }
-        environment.push_back("QUILLON_COM1=" + com1);
-        environment.push_back("QUILLON_COM2=" + com2);
-        std::vector<char*> envp;
-        for (std::string& s : environment) {
-            envp.push_back(s.data());
-        }
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-        const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0) {
-            throw std::runtime_error("posix_spawn failed");
-        }
-    }
-
-    ~Child() {
-        if (!ended_) {
-            ::kill(pid_, SIGKILL);
-            (void)Wait();
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t Pid() const { return pid_; }
-
-    int Wait() {
-        const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
-        for (;;) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                ended_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBase + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() > giveUp) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                ended_ = true;
-                return -1;
-            }
-            std::this_thread::sleep_for(kPoll);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool ended_ = false;
-};
 
 // Waits until the condition holds; the bound only keeps a broken test from hanging.
 template <typename Condition>
@@ -173,11 +89,29 @@ protected:
 
     // Starts quillon-send with the text on standard input, its standard error to a file
     // unless errorFd names a terminal for it.
-    std::unique_ptr<Child> Start(const std::vector<std::string>& arguments,
-                                 const std::string& input, std::string com1 = kNowhere1,
-                                 std::string com2 = kNowhere2, int errorFd = -1) {
-        return std::make_unique<Child>(arguments, File("stdin", input),
-                                       errorFd >= 0 ? errorFd : error_, output_, com1, com2);
+    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments,
+                                        const std::string& input,
+                                        const std::string& com1 = kNowhere1,
+                                        const std::string& com2 = kNowhere2, int errorFd = -1) {
+        return StartWithInputFrom(arguments, File("stdin", input), com1, com2, errorFd);
+    }
+
+    // The same with standard input from the file at the path. QUILLON_COM1 and QUILLON_COM2 are
+    // as given; the child gets no other descriptor of the test's, so that closing the sign's side
+    // is seen by the child alone.
+    std::unique_ptr<ChildProcess> StartWithInputFrom(const std::vector<std::string>& arguments,
+                                                     const std::string& inputPath,
+                                                     const std::string& com1 = kNowhere1,
+                                                     const std::string& com2 = kNowhere2,
+                                                     int errorFd = -1) {
+        std::vector<std::string> command{QUILLON_SEND_BINARY};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return std::make_unique<ChildProcess>(
+            command,
+            ChildProcess::Setup{.input = inputPath,
+                                .outputFd = output_,
+                                .errorFd = errorFd >= 0 ? errorFd : error_,
+                                .environment = {"QUILLON_COM1=" + com1, "QUILLON_COM2=" + com2}});
     }
 
     std::string Output() const { return ReadFile(dir_ / "stdout"); }
@@ -270,7 +204,7 @@ TEST_P(SendUpload, TheSignReceivesTheLoadersStreamByteForByte) {
     }
     const auto child = Start(arguments, c.fromFile ? "" : c.input, com1, com2,
                              c.terminal ? terminal.SlaveFd() : -1);
-    ASSERT_EQ(child->Wait(), 0) << Errors();
+    ASSERT_EQ(child->Wait(kGiveUp), 0) << Errors();
 
     const std::vector<std::string> expected = ExpectedFrames(c.header, c.text);
     const std::vector<Arrival> arrivals = sign.WaitForBytes(ByteCount(expected));
@@ -366,7 +300,7 @@ TEST_P(SendOpenFailure, ExitsWithThePortsMessage) {
         arguments.push_back(WithSign(argument, sign.SlavePath()));
     }
     const auto child = Start(arguments, "AB");
-    EXPECT_EQ(child->Wait(), 1);
+    EXPECT_EQ(child->Wait(kGiveUp), 1);
     EXPECT_EQ(Errors(), WithSign(c.message, sign.SlavePath()));
     EXPECT_EQ(Output(), "");
 }
@@ -409,7 +343,7 @@ TEST_F(SendProgram, DeviceFailingMidUploadEndsItWithThePortsMessage) {
     ASSERT_EQ(Joined(sign.WaitForBytes(4)).substr(0, 4), "0002");
     // The sign goes away.
     sign.CloseMaster();
-    EXPECT_EQ(child->Wait(), 1);
+    EXPECT_EQ(child->Wait(kGiveUp), 1);
     EXPECT_EQ(Errors(), "quillon-send: Device failed: " + sign.SlavePath() +
                             " (Error 5, Input/output error)\n");
 }
@@ -431,7 +365,7 @@ TEST_P(SendBadCommandLine, ExitsWithTheUsageAndSendsNothing) {
     Pty sign;
     sign.StartReading();
     const auto child = Start(GetParam().arguments, "AB", sign.SlavePath());
-    EXPECT_EQ(child->Wait(), 2);
+    EXPECT_EQ(child->Wait(kGiveUp), 2);
     EXPECT_EQ(Errors(), "quillon-send: " + GetParam().error +
                             "\n"
                             "Usage: quillon-send [--edition S|D|C] [--port N|DEVICE] [--speed N] "
@@ -459,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SendProgram, HelpGoesToStandardOutput) {
     const auto child = Start({"--help"}, "");
-    EXPECT_EQ(child->Wait(), 0);
+    EXPECT_EQ(child->Wait(kGiveUp), 0);
     EXPECT_EQ(Output().rfind("Usage: quillon-send [--edition S|D|C]", 0), 0u) << Output();
     EXPECT_EQ(Errors(), "");
 }
@@ -477,7 +411,7 @@ TEST_P(SendStopped, SignalMidUploadStopsItAtOnce) {
     const auto child = Start({}, "AB", sign.SlavePath());
     ASSERT_GE(Joined(sign.WaitForBytes(5)).size(), 5u);
     ::kill(child->Pid(), GetParam().signal);
-    EXPECT_EQ(child->Wait(), GetParam().status);
+    EXPECT_EQ(child->Wait(kGiveUp), GetParam().status);
     // It ended long before the last frame: what the sign got is a beginning of the stream.
     const std::string expected = "0002AB" + std::string(kCharacterFrames - 2, ' ');
     const std::string received = Joined(sign.WaitForBytes(0));
@@ -513,12 +447,11 @@ TEST_F(SendProgram, SignalWhileTheTextIsStillComingStopsIt) {
     ASSERT_EQ(::pipe(ends), 0);
     Pty sign;
     sign.StartReading();
-    const auto child = std::make_unique<Child>(std::vector<std::string>{"--port", sign.SlavePath()},
-                                               "/proc/self/fd/" + std::to_string(ends[0]), error_,
-                                               output_, kNowhere1, kNowhere2);
+    const auto child = StartWithInputFrom({"--port", sign.SlavePath()},
+                                          "/proc/self/fd/" + std::to_string(ends[0]));
     ASSERT_TRUE(WaitFor([&] { return CatchesStopSignals(child->Pid()); }));
     ::kill(child->Pid(), SIGINT);
-    EXPECT_EQ(child->Wait(), 130);
+    EXPECT_EQ(child->Wait(kGiveUp), 130);
     EXPECT_EQ(Errors(), "");
     ::close(ends[0]);
     ::close(ends[1]);

@@ -17,7 +17,7 @@
 #include "DeviceFailurePrinter.h"
 #include "ErrorOf.h"
 #include "Messages.h"
-#include "TermiosText.h"
+#include "Termios.h"
 
 using serial::DeviceFailure;
 
@@ -178,15 +178,7 @@ TEST(PosixBackendTest, ClearsDtrAndRtsAfterTheLineSettingsAreApplied) {
 
 TEST(PosixBackendTest, CloseGivesBackTheLineSettingsFoundAtOpen) {
     RecordingCalls system;
-    // What a terminal program left: slow, cooked, echoing, with flow control.
-    cfsetispeed(&system.settings, B4800);
-    cfsetospeed(&system.settings, B4800);
-    system.settings.c_iflag = ICRNL | IXON | IXANY;
-    system.settings.c_oflag = OPOST | ONLCR;
-    system.settings.c_cflag |= CS7 | PARENB | CRTSCTS | HUPCL | CREAD;
-    system.settings.c_lflag = ICANON | ECHO | ECHOE | ISIG;
-    system.settings.c_cc[VMIN] = 4;
-    system.settings.c_cc[VTIME] = 7;
+    SetTerminalProgramSettings(system.settings);
     const termios found = system.settings;
 
     std::unique_ptr<serial::SerialDevice> device = serial::OpenSerialDevice("/dev/sign", system);

@@ -11,16 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "PortOverride.h"
-#include "Pty.h"
+#include "PtyOnPort.h"
+#include "SignGoneAway.h"
 
 namespace fs = std::filesystem;
 
@@ -46,8 +45,7 @@ bool CanLock(int fd) {
 
 class SerialPortPosixTest : public testing::Test {
 protected:
-    Pty pty;
-    PortOverride port{kPort, pty.SlavePath()};
+    PtyOnPort pty{kPort};
 
     std::string BusyMessage() const {
         return "Can't open specified device " + pty.SlavePath() +
@@ -170,15 +168,7 @@ TEST_F(SerialPortPosixTest, DeviceThatFailedIsLetGo) {
     SerialPort comm;
     comm.SetPortNum(kPort);
     comm.Open();
-    comm.WriteText("before");
-    EXPECT_EQ(Joined(pty.WaitForBytes(6)), "before");
-
-    pty.CloseMaster();
-    comm.WriteText("lost");
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!comm.Failure() && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    LoseTheSign(comm, pty);
     ASSERT_TRUE(comm.Failure().has_value());
     comm.Close();
     comm.WaitClosed();

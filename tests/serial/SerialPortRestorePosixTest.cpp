@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Pty.h"
-#include "TermiosText.h"
+#include "Termios.h"
 
 namespace {
 
@@ -17,17 +17,9 @@ termios SettingsOf(int fd) {
     return t;
 }
 
-// What a terminal program may leave behind: slow, cooked, echoing, with flow control.
 void SetOddSettings(int fd) {
     termios t = SettingsOf(fd);
-    cfsetispeed(&t, B4800);
-    cfsetospeed(&t, B4800);
-    t.c_iflag |= ICRNL | IXON | IXANY;
-    t.c_oflag |= OPOST | ONLCR;
-    t.c_cflag |= CSTOPB | CRTSCTS | HUPCL;
-    t.c_lflag |= ICANON | ECHO | ECHOE | ISIG;
-    t.c_cc[VMIN] = 4;
-    t.c_cc[VTIME] = 7;
+    SetTerminalProgramSettings(t);
     ASSERT_EQ(::tcsetattr(fd, TCSANOW, &t), 0);
 }
 

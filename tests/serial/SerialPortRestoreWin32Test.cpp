@@ -17,23 +17,15 @@ TEST(SerialPortRestoreWin32Test, CloseGivesBackTheLineSettingsFoundAtOpen) {
     comm.Close();
     comm.WaitClosed();
 
-    // Back: what a port's state block holds of them. Wine sets the rest the same way whatever
-    // the block says (raw, modem status ignored, no hang-up on close), and reads a pseudo-
-    // terminal's odd parity without its enable bit (which the pseudo-terminal drops) as none.
-    EXPECT_EQ(pty.Settings(), (LineSettings{.inputBaud = 115200,
-                                            .outputBaud = 115200,
-                                            .dataBits = 8,
-                                            .parity = false,
-                                            .twoStopBits = true,
-                                            .hardwareFlow = true,
-                                            .hangUpOnClose = false,
-                                            .receiverOn = true,
-                                            .modemLinesIgnored = true,
-                                            .softwareFlow = true,
-                                            .parityHandling = false,
-                                            .inputTranslation = false,
-                                            .outputProcessing = false,
-                                            .lineEditing = false,
-                                            .minBytes = 0,
-                                            .readTimeout = 0}));
+    // Back: what a port's state block holds of them (speed, stop bits, flow control). Wine sets
+    // the rest the same way whatever the block says, as the component had it (raw, modem status
+    // ignored, no hang-up on close), and reads a pseudo-terminal's odd parity without its enable
+    // bit (which the pseudo-terminal drops) as none.
+    LineSettings back = kComponentSettings;
+    back.inputBaud = kOtherSettings.inputBaud;
+    back.outputBaud = kOtherSettings.outputBaud;
+    back.twoStopBits = kOtherSettings.twoStopBits;
+    back.hardwareFlow = kOtherSettings.hardwareFlow;
+    back.softwareFlow = kOtherSettings.softwareFlow;
+    EXPECT_EQ(pty.Settings(), back);
 }

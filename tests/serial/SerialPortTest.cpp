@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PtyPort.h"
+#include "SignGoneAway.h"
 
 using namespace std::chrono_literals;
 
@@ -38,45 +38,14 @@ TEST_F(SerialPortTest, OpenAppliesTheLineSettings) {
     // Start from settings that differ from the wanted ones wherever the component decides and
     // a pseudo-terminal lets them (it keeps 8 data bits).
     pty.SetOtherSettings();
-    ASSERT_EQ(pty.Settings(), (LineSettings{.inputBaud = 115200,
-                                            .outputBaud = 115200,
-                                            .dataBits = 8,
-                                            .parity = true,
-                                            .twoStopBits = true,
-                                            .hardwareFlow = true,
-                                            .hangUpOnClose = true,
-                                            .receiverOn = true,
-                                            .modemLinesIgnored = false,
-                                            .softwareFlow = true,
-                                            .parityHandling = true,
-                                            .inputTranslation = true,
-                                            .outputProcessing = true,
-                                            .lineEditing = true,
-                                            .minBytes = 1,
-                                            .readTimeout = 5}));
+    ASSERT_EQ(pty.Settings(), kOtherSettings);
 
     SerialPort comm;
     comm.SetPortNum(pty.PortNum());
     comm.Open();
     EXPECT_TRUE(comm.Active());
 
-    // 9600 8N1, raw, no flow control, modem status ignored, reads return at once.
-    EXPECT_EQ(pty.Settings(), (LineSettings{.inputBaud = 9600,
-                                            .outputBaud = 9600,
-                                            .dataBits = 8,
-                                            .parity = false,
-                                            .twoStopBits = false,
-                                            .hardwareFlow = false,
-                                            .hangUpOnClose = false,
-                                            .receiverOn = true,
-                                            .modemLinesIgnored = true,
-                                            .softwareFlow = false,
-                                            .parityHandling = false,
-                                            .inputTranslation = false,
-                                            .outputProcessing = false,
-                                            .lineEditing = false,
-                                            .minBytes = 0,
-                                            .readTimeout = 0}));
+    EXPECT_EQ(pty.Settings(), kComponentSettings);
 }
 
 TEST_F(SerialPortTest, DestructorClosesAndDeliversTheLastFrame) {
@@ -134,16 +103,7 @@ TEST_F(SerialPortTest, SignGoingAwayMidStreamIsReportedOnceAndNeverFloods) {
     SerialPort comm;
     comm.SetPortNum(pty.PortNum());
     comm.Open();
-    comm.WriteText("before");
-    EXPECT_EQ(Joined(pty.WaitForBytes(6)), "before");
-
-    pty.CloseMaster();
-    // The writer meets the hang-up with this frame.
-    EXPECT_NO_THROW(comm.WriteText("lost"));
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (!comm.Failure() && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(5ms);
-    }
+    LoseTheSign(comm, pty);
     const std::string failed = "Device failed: " + pty.DevicePath() + " " + kHungUp;
     // Every later write reports it at once: none waits for room in the queue.
     for (int i = 0; i < 5; ++i) {

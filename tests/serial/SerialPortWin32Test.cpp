@@ -11,12 +11,12 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "DeviceFailurePrinter.h"
 #include "PtyPort.h"
 #include "PtyServerClient.h"
 #include "SerialDevice.h"
+#include "SignGoneAway.h"
 
 using namespace std::chrono_literals;
 
@@ -170,15 +170,7 @@ TEST(SerialPortWin32Test, DeviceThatFailedIsLetGo) {
     SerialPort comm;
     comm.SetPortNum(pty.PortNum());
     comm.Open();
-    comm.WriteText("before");
-    EXPECT_EQ(Joined(pty.WaitForBytes(6)), "before");
-
-    pty.CloseMaster();
-    comm.WriteText("lost");
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (!comm.Failure() && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(5ms);
-    }
+    LoseTheSign(comm, pty);
     ASSERT_TRUE(comm.Failure().has_value());
     comm.Close();
     comm.WaitClosed();

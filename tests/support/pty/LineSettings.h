@@ -28,6 +28,44 @@ struct LineSettings {
     bool operator==(const LineSettings&) const = default;
 };
 
+// What the serial component sets: 9600 8N1, raw, no flow control, modem status ignored, reads
+// return at once.
+inline constexpr LineSettings kComponentSettings{.inputBaud = 9600,
+                                                 .outputBaud = 9600,
+                                                 .dataBits = 8,
+                                                 .parity = false,
+                                                 .twoStopBits = false,
+                                                 .hardwareFlow = false,
+                                                 .hangUpOnClose = false,
+                                                 .receiverOn = true,
+                                                 .modemLinesIgnored = true,
+                                                 .softwareFlow = false,
+                                                 .parityHandling = false,
+                                                 .inputTranslation = false,
+                                                 .outputProcessing = false,
+                                                 .lineEditing = false,
+                                                 .minBytes = 0,
+                                                 .readTimeout = 0};
+
+// What SetOtherSettings of a pseudo-terminal leaves, as far as a pseudo-terminal keeps it (it
+// keeps 8 data bits): a value other than the component's wherever the component decides.
+inline constexpr LineSettings kOtherSettings{.inputBaud = 115200,
+                                             .outputBaud = 115200,
+                                             .dataBits = 8,
+                                             .parity = true,
+                                             .twoStopBits = true,
+                                             .hardwareFlow = true,
+                                             .hangUpOnClose = true,
+                                             .receiverOn = true,
+                                             .modemLinesIgnored = false,
+                                             .softwareFlow = true,
+                                             .parityHandling = true,
+                                             .inputTranslation = true,
+                                             .outputProcessing = true,
+                                             .lineEditing = true,
+                                             .minBytes = 1,
+                                             .readTimeout = 5};
+
 void PrintTo(const LineSettings& settings, std::ostream* out);
 
 // One line of numbers, for the pseudo-terminal server's replies.

@@ -1,5 +1,4 @@
-#include "PortOverride.h"
-#include "Pty.h"
+#include "PtyOnPort.h"
 #include "PtyPort.h"
 
 namespace {
@@ -9,15 +8,14 @@ constexpr int kPort = 7;
 }  // namespace
 
 struct PtyPort::Side {
-    Pty pty;
-    PortOverride port{kPort, pty.SlavePath()};
+    PtyOnPort pty{kPort};
 };
 
 PtyPort::PtyPort() : side_(std::make_unique<Side>()) {}
 PtyPort::~PtyPort() = default;
 
 int PtyPort::PortNum() const {
-    return kPort;
+    return side_->pty.PortNum();
 }
 
 std::string PtyPort::DevicePath() const {

@@ -15,47 +15,12 @@
 #include <string>
 
 #include "Classes.h"
-#include "FileTestSupport.h"
+#include "FileLayerTest.h"
+#include "TestFiles.h"
 
 namespace {
 
-std::wstring Wide(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdWString();
-}
-
-// The system's number for the file a path names, and how many names it has.
-struct Identity {
-    std::uint64_t index = 0;
-    DWORD links = 0;
-};
-
-Identity IdentityOf(const QString& path) {
-    const HANDLE file =
-        ::CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    BY_HANDLE_FILE_INFORMATION info{};
-    Identity identity;
-    if (file != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file, &info)) {
-        identity.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-        identity.links = info.nNumberOfLinks;
-    }
-    if (file != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(file);
-    }
-    return identity;
-}
-
-class Win32Files : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-
-    QString Path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
-    QStringList Contents() const {
-        return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    }
-
-    QTemporaryDir folder_;
-};
+class Win32Files : public FileLayerTest {};
 
 // --- Refused before anything is opened ------------------------------------------------------
 
@@ -143,7 +108,7 @@ TEST_F(Win32Files, APlainFileIsReplacedByANewOne) {
     const QString path = Path("plain.txt");
     WriteBytes(path, "the old and longer text\r\n");
     // The new file is made while the old one still exists: it cannot get the old one's number.
-    const Identity before = IdentityOf(path);
+    const FileIdentity before = IdentityOf(path);
 
     SaveFileBytes(path.toStdString(), "new\r\n");
 
@@ -156,32 +121,32 @@ TEST_F(Win32Files, AFileWithTwoNamesIsWrittenInPlaceAndKeepsBoth) {
     const QString one = Path("one.txt");
     const QString two = Path("two.txt");
     WriteBytes(one, "the old and longer text\r\n");
-    ASSERT_TRUE(::CreateHardLinkW(Wide(two).c_str(), Wide(one).c_str(), nullptr));
-    const Identity before = IdentityOf(one);
-    ASSERT_EQ(before.links, 2u);
+    ASSERT_TRUE(::CreateHardLinkW(WidePath(two).c_str(), WidePath(one).c_str(), nullptr));
+    const FileIdentity before = IdentityOf(one);
+    ASSERT_EQ(before.names, 2u);
 
     SaveFileBytes(one.toStdString(), "new\r\n");
 
     EXPECT_EQ(ReadBytes(one), "new\r\n");
     EXPECT_EQ(ReadBytes(two), "new\r\n");
     EXPECT_EQ(IdentityOf(one).index, before.index);
-    EXPECT_EQ(IdentityOf(two).links, 2u);
+    EXPECT_EQ(IdentityOf(two).names, 2u);
     EXPECT_EQ(Contents(), (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
 }
 
 TEST_F(Win32Files, AReadOnlyFileIsRefusedAndKeptAsItWas) {
     const QString path = Path("locked.txt");
     WriteBytes(path, "the old text\r\n");
-    ASSERT_TRUE(::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(::SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_READONLY));
 
     EXPECT_THROW(SaveFileBytes(path.toStdString(), "new\r\n"), EFCreateError);
 
     EXPECT_EQ(ReadBytes(path), "the old text\r\n");
-    EXPECT_EQ(::GetFileAttributesW(Wide(path).c_str()) & FILE_ATTRIBUTE_READONLY,
+    EXPECT_EQ(::GetFileAttributesW(WidePath(path).c_str()) & FILE_ATTRIBUTE_READONLY,
               DWORD{FILE_ATTRIBUTE_READONLY});
     EXPECT_EQ(Contents(), QStringList{QStringLiteral("locked.txt")});
     // QTemporaryDir could not remove it otherwise.
-    ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace

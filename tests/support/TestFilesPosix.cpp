@@ -1,13 +1,29 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <csignal>
 
-#include "FileTestSupport.h"
+#include "TestFiles.h"
 
 struct FileSizeLimit::Saved {
     rlimit limit{};
     void (*handler)(int) = SIG_DFL;
 };
+
+bool AddName(const QString& path, const QString& secondName) {
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData()) ==
+           0;
+}
+
+FileIdentity IdentityOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return {};
+    }
+    return {status.st_ino, status.st_nlink};
+}
 
 QString InAFolderNobodyMayWrite() {
     return QStringLiteral("/proc/quillon.txt");

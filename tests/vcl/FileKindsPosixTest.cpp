@@ -1,6 +1,6 @@
-// Open and Save with what is not a plain file of the user's own: FIFOs, sockets, devices,
-// files with several names, of another owner, in a folder the user may not write, behind a
-// symbolic link; and a file of one long line.
+// Reading and saving what is not a plain file of the user's own, through the POSIX file layer:
+// FIFOs, sockets, devices, files with several names, of another owner, in a folder the user may
+// not write, behind a symbolic link. Errors are looked at as a program shows them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -13,8 +13,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMainWindow>
-#include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -24,10 +23,9 @@
 #include <string>
 #include <thread>
 
-#include "FileTestSupport.h"
-#include "Letters.h"
-#include "MainWindow.h"
-#include "ModalBoxes.h"
+#include "Classes.h"
+#include "FileLayerTest.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -43,7 +41,7 @@ struct stat StatusOf(const QString& path) {
     return status;
 }
 
-class FileKinds : public FileWindowTest {};
+class FileKinds : public FileLayerTest {};
 
 // --- Things that are not regular files ----------------------------------------------------
 
@@ -125,16 +123,13 @@ TEST_P(OpenNotARegularFile, ShowsCannotOpenAtOnceAndChangesNothing) {
     if (c.fifo) {
         writer = std::make_unique<FifoWriterOnDemand>(path);
     }
-    form_->editor->SetText("kept\r\n");
-    form_->statusBar->SetPanelText("before");
-    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
+    std::string text = "kept\r\n";
 
-    OpenByButton(path);
+    const Watch error = ShownError([&] { text = ReadFileBytes(path.toStdString()); });
 
     ASSERT_TRUE(error->shown);
     EXPECT_EQ(error->text, QStringLiteral("Cannot open file ") + path + QStringLiteral("."));
-    EXPECT_EQ(form_->editor->Text(), "kept\r\n");
-    EXPECT_EQ(Status(), "before");
+    EXPECT_EQ(text, "kept\r\n");
     EXPECT_EQ(StatusOf(path).st_mode & S_IFMT, c.type);
 }
 
@@ -173,17 +168,12 @@ TEST_P(SaveNotARegularFile, ShowsCannotCreateAtOnceAndLeavesItAsItWas) {
         reader = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
     }
-    form_->editor->SetText("text\r\n");
-    form_->statusBar->SetPanelText("before");
-    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
-    SaveByButton(path);
+    const Watch error = ShownError([&] { SaveFileBytes(path.toStdString(), "text\r\n"); });
 
     ASSERT_TRUE(error->shown);
     EXPECT_EQ(error->text, QStringLiteral("Cannot create file ") + path + QStringLiteral("."));
     EXPECT_EQ(StatusOf(path).st_mode & S_IFMT, c.kind.type);
-    EXPECT_EQ(Status(), "before");
-    EXPECT_EQ(form_->editor->Text(), "text\r\n");
     if (reader >= 0) {
         char byte = 0;
         EXPECT_LE(::read(reader, &byte, 1), 0) << "something was written into the FIFO";
@@ -222,18 +212,15 @@ TEST_F(FileKinds, APlainFileOfTheUserIsReplacedByANewOne) {
     // Keeps the old file's inode alive, so the new one cannot get its number.
     const int old = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(old, 0);
-    form_->editor->SetText("new\r\n");
-    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
-    SaveByButton(path);
+    const Watch error = ShownError([&] { SaveFileBytes(path.toStdString(), "new\r\n"); });
 
     EXPECT_FALSE(error->shown) << error->text.toStdString();
     const struct stat after = StatusOf(path);
     EXPECT_NE(after.st_ino, before);
     EXPECT_EQ(after.st_mode & 07777, 0604u);
     EXPECT_EQ(ReadBytes(path), "new\r\n");
-    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              QStringList{QStringLiteral("plain.txt")});
+    EXPECT_EQ(Contents(), QStringList{QStringLiteral("plain.txt")});
     ::close(old);
 }
 
@@ -243,17 +230,14 @@ TEST_F(FileKinds, AFileWithTwoNamesIsWrittenInPlaceAndKeepsBoth) {
     WriteBytes(one, "the old and longer text\r\n");
     ASSERT_EQ(::link(Native(one).constData(), Native(two).constData()), 0);
     const ino_t before = StatusOf(one).st_ino;
-    form_->editor->SetText("new\r\n");
-    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
-    SaveByButton(one);
+    const Watch error = ShownError([&] { SaveFileBytes(one.toStdString(), "new\r\n"); });
 
     EXPECT_FALSE(error->shown) << error->text.toStdString();
     EXPECT_EQ(ReadBytes(one), "new\r\n");
     EXPECT_EQ(ReadBytes(two), "new\r\n");
     EXPECT_EQ(StatusOf(one).st_ino, before);
     EXPECT_EQ(StatusOf(one).st_nlink, 2u);
-    EXPECT_EQ(Status(), one.toStdString());
 }
 
 TEST_F(FileKinds, ASymbolicLinkStaysALinkAndTheFileItNamesGetsTheText) {
@@ -261,10 +245,8 @@ TEST_F(FileKinds, ASymbolicLinkStaysALinkAndTheFileItNamesGetsTheText) {
     const QString link = Path("link.txt");
     WriteBytes(target, "old\r\n");
     ASSERT_EQ(::symlink("target.txt", Native(link).constData()), 0);
-    form_->editor->SetText("new\r\n");
-    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
-    SaveByButton(link);
+    const Watch error = ShownError([&] { SaveFileBytes(link.toStdString(), "new\r\n"); });
 
     EXPECT_FALSE(error->shown) << error->text.toStdString();
     EXPECT_TRUE(S_ISLNK(StatusOf(link).st_mode));
@@ -280,10 +262,8 @@ TEST_F(FileKinds, AFileOfAnotherUserKeepsItsOwner) {
     WriteBytes(path, "their old text\r\n");
     ASSERT_EQ(::chown(Native(path).constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(Native(path).constData(), 0640), 0);
-    form_->editor->SetText("new\r\n");
-    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
-    SaveByButton(path);
+    const Watch error = ShownError([&] { SaveFileBytes(path.toStdString(), "new\r\n"); });
 
     EXPECT_FALSE(error->shown) << error->text.toStdString();
     const struct stat after = StatusOf(path);
@@ -348,55 +328,12 @@ TEST_F(FileKinds, AWritableFileInAFolderTheUserMayNotWriteIsSavedInPlace) {
     if (!lock.Locked()) {
         GTEST_SKIP() << "this file system cannot lock a folder against root";
     }
-    form_->editor->SetText("new\r\n");
-    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
 
-    SaveByButton(path);
+    const Watch error = ShownError([&] { SaveFileBytes(path.toStdString(), "new\r\n"); });
 
     EXPECT_FALSE(error->shown) << error->text.toStdString();
     EXPECT_EQ(ReadBytes(path), "new\r\n");
     EXPECT_EQ(StatusOf(path).st_ino, before);
-    EXPECT_EQ(Status(), path.toStdString());
-}
-
-TEST_F(FileKinds, AWriteInPlaceThatFailsPartWayPutsTheOldContentsBack) {
-    const QString one = Path("one.txt");
-    const QString two = Path("two.txt");
-    WriteBytes(one, "the old text\r\n");
-    ASSERT_EQ(::link(Native(one).constData(), Native(two).constData()), 0);
-    std::string text;
-    for (int line = 0; line < 500; ++line) {
-        text += "0123456789abcdefghi\r\n";
-    }
-    form_->editor->SetText(text);
-    form_->statusBar->SetPanelText("before");
-    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
-    {
-        const FileSizeLimit limit(4096);
-        SaveByButton(one);
-    }
-
-    ASSERT_TRUE(error->shown);
-    EXPECT_EQ(error->text, QStringLiteral("Stream write error."));
-    EXPECT_EQ(ReadBytes(one), "the old text\r\n");
-    EXPECT_EQ(StatusOf(one).st_nlink, 2u);
-    EXPECT_EQ(Status(), "before");
-}
-
-// --- One long line ------------------------------------------------------------------------
-
-TEST_F(FileKinds, AMebibyteLineWithoutABreakOpensAndSavesBackTheSameBytes) {
-    const std::string line = Letters(1024 * 1024);
-    WriteBytes(Path("line.txt"), line);
-    const Watch error = AnswerBoxLater(QMessageBox::Ok, kErrorTitle);
-
-    OpenByButton(Path("line.txt"));
-    SaveByButton(Path("copy.txt"));
-
-    EXPECT_FALSE(error->shown) << error->text.toStdString();
-    EXPECT_TRUE(ReadBytes(Path("copy.txt")) == line);
-    EXPECT_EQ(form_->editor->LinesCount(), 1);
-    EXPECT_EQ(Status(), Path("copy.txt").toStdString());
 }
 
 }  // namespace
