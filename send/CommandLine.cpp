@@ -29,10 +29,15 @@ std::string Apply(const std::string& name, const std::string& value, SendOptions
         if (value.empty()) {
             return "--port: a port number or a device path is needed";
         }
+        // Digits alone are always a port number, never a file named so in this folder.
+        const bool digits = value.find_first_not_of("0123456789") == std::string::npos;
         try {
             options.portNum = StrToInt(value);
             options.devicePath.clear();
-        } catch (const EConvertError&) {
+        } catch (const EConvertError& e) {
+            if (digits) {
+                return "--port: " + e.Message();
+            }
             options.devicePath = value;
         }
     } else {  // --speed

@@ -33,7 +33,10 @@ std::string WithReason(const std::string& message, int error) {
 std::optional<std::string> ReadInput(const std::string& file, std::size_t maxBytes,
                                      const std::function<bool(int fd)>& readable) {
     const bool standardInput = file.empty() || file == "-";
-    const int fd = standardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer inside open(), where no stop signal
+    // can end the wait; with it, the open returns at once and the wait is the poll below.
+    const int fd =
+        standardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         throw Exception(WithReason(CannotOpenFileMessage(file), error));

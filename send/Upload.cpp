@@ -1,7 +1,9 @@
 #include "Upload.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "UploadRules.h"
@@ -12,15 +14,30 @@ namespace {
 
 constexpr int kBarWidth = 40;
 
-void WriteAll(int fd, const std::string& bytes) {
+enum class Written { All, Busy, Failed };
+
+// Progress is a courtesy: it is written only as far as the terminal takes it at once, so that a
+// terminal that is paused (Ctrl+S) or gone never holds up a frame.
+Written WriteNow(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, 0) < 0 || (ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            return Written::Failed;
+        }
+        if ((ready.revents & POLLOUT) == 0) {
+            return Written::Busy;
+        }
         const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return Written::Busy;
+        }
         if (written <= 0) {
-            return;  // progress is a courtesy: a terminal that went away stops nothing
+            return Written::Failed;
         }
         done += static_cast<std::size_t>(written);
     }
+    return Written::All;
 }
 
 }  // namespace
@@ -43,15 +60,25 @@ void ProgressLine::Show(int k) {
     if (line == last_) {
         return;
     }
-    // The line only grows, so writing it over the last one leaves nothing of that behind.
-    WriteAll(fd_, "\r" + line);
-    last_ = std::move(line);
+    // The line only grows, so writing it over the last one leaves nothing of that behind. A
+    // busy terminal gets the line again at the next frame; one that failed (nobody is
+    // listening any more) gets nothing more.
+    switch (WriteNow(fd_, "\r" + line)) {
+        case Written::All:
+            last_ = std::move(line);
+            break;
+        case Written::Busy:
+            break;
+        case Written::Failed:
+            shown_ = false;
+            break;
+    }
     started_ = true;
 }
 
 void ProgressLine::End() {
     if (started_) {
-        WriteAll(fd_, "\n");
+        (void)WriteNow(fd_, "\n");
         started_ = false;
     }
 }

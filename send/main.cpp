@@ -1,7 +1,11 @@
 // quillon-send: one upload to the sign from the command line, without a window.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +25,22 @@ constexpr int kExitFailed = 1;
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitSignalBase = 128;
 
+// Descriptors 0 to 2 closed by whoever started us would be taken by the first files this
+// program opens (its stop-signal pipe, the port), and a warning written to "standard error"
+// would land there. They lead to /dev/null instead.
+void OpenStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // open() takes the lowest free descriptor: this one.
+            if (::open("/dev/null", O_RDWR) != fd) {
+                std::_Exit(kExitFailed);
+            }
+        }
+    }
+}
+
 void Say(const std::string& message) {
-    std::fprintf(stderr, "quillon-send: %s\n", message.c_str());
+    std::fprintf(stderr, "quillon-send: %s\n", OneLineText(message).c_str());
 }
 
 int Send(const sendtool::SendOptions& options) {
@@ -52,6 +70,10 @@ int Send(const sendtool::SendOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardDescriptors();
+    // Output that nobody reads any more fails with EPIPE instead of ending the program before
+    // or during an upload; the progress line and the messages are courtesies.
+    std::signal(SIGPIPE, SIG_IGN);
     const sendtool::CommandLine line = sendtool::ParseCommandLine(
         std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (line.action) {

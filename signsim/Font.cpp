@@ -292,6 +292,12 @@ void ReadUpTo(gzFile file, const std::string& path, std::string& data, std::size
             throw std::runtime_error(message);
         }
         if (got == 0) {
+            // gzread ends a compressed stream that was cut short as if it were complete.
+            int error = Z_OK;
+            gzerror(file, &error);
+            if (error == Z_BUF_ERROR) {
+                throw std::runtime_error("compressed font file is cut short");
+            }
             return;
         }
         data.append(buffer, static_cast<std::size_t>(got));

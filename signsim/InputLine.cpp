@@ -1,13 +1,17 @@
 #include "InputLine.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -38,6 +42,28 @@ void SetRaw9600(int fd, const std::string& path) {
     }
 }
 
+// Whether /proc/locks names a lock (flock or fcntl, held or waited for) on the file with this
+// device and inode. Its lines read "1: FLOCK  ADVISORY  WRITE 4242 00:1a:3 0 EOF", the device
+// as major and minor in hexadecimal. When the list cannot be read, the file counts as locked.
+bool Locked(dev_t device, ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    if (!locks) {
+        return true;
+    }
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(device), minor(device),
+                  static_cast<unsigned long long>(inode));
+    for (std::string entry; std::getline(locks, entry);) {
+        std::istringstream words(entry);
+        for (std::string word; words >> word;) {
+            if (word == wanted) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 InputLine::InputLine(int fd, int keeper, std::string path)
@@ -48,6 +74,22 @@ InputLine::~InputLine() {
     if (keeper_ >= 0) {
         close(keeper_);
     }
+}
+
+void InputLine::ReleaseExclusiveIfUnheld() noexcept {
+    if (keeper_ < 0) {
+        return;
+    }
+    struct stat line {};
+    try {
+        if (fstat(keeper_, &line) != 0 || Locked(line.st_dev, line.st_ino)) {
+            return;
+        }
+    } catch (...) {
+        return;  // out of memory reading the list: leave the mode as it is
+    }
+    // Clearing a mode that is not set changes nothing.
+    (void)ioctl(keeper_, TIOCNXCL);
 }
 
 std::unique_ptr<InputLine> InputLine::CreatePseudoTerminal() {

@@ -25,6 +25,13 @@ public:
 
     // Non-blocking, for reading only.
     int Fd() const { return fd_; }
+
+    // A writer takes the line exclusively (TIOCEXCL); a real device drops that at its last
+    // close, but our own pseudo-terminal stays open here, so a writer that was killed would
+    // leave it locked against every later opener but root. When no one holds a lock on the
+    // line (writers lock it as they open it), this drops the exclusive mode. Nothing for a
+    // device signsim did not create; never throws.
+    void ReleaseExclusiveIfUnheld() noexcept;
     const std::string& Path() const { return path_; }
 
 private:

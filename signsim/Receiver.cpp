@@ -18,7 +18,11 @@ Micros MonotonicNow() {
 
 Receiver::Receiver(int fd, stream::Edition edition, Micros framePause, Micros uploadPause,
                    ReceiverEvents events)
-    : fd_(fd), edition_(edition), splitter_(framePause, uploadPause), events_(std::move(events)) {
+    : fd_(fd),
+      uploadPause_(uploadPause),
+      edition_(edition),
+      splitter_(framePause, uploadPause),
+      events_(std::move(events)) {
     int wake[2];
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe2");
@@ -39,27 +43,35 @@ void Receiver::Stop() noexcept {
     [[maybe_unused]] const ssize_t written = write(wakeWrite_, &byte, 1);
 }
 
-void Receiver::Run() {
+ReceiverEnd Receiver::Run() {
     std::string why;
+    ReceiverEnd end = ReceiverEnd::Stopped;
     for (;;) {
-        timespec timeout{};
-        timespec* wait = nullptr;
-        if (const std::optional<Micros> deadline = splitter_.NextDeadline()) {
-            const Micros left = std::max(*deadline - MonotonicNow(), Micros{0});
-            timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000);
-            timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000 * 1000);
-            wait = &timeout;
-        }
+        // With nothing open, the wait ends after an upload pause all the same, to say that the
+        // line is quiet.
+        const std::optional<Micros> deadline = splitter_.NextDeadline();
+        const Micros left =
+            deadline ? std::max(*deadline - MonotonicNow(), Micros{0}) : uploadPause_;
+        const timespec timeout{static_cast<time_t>(left.count() / 1'000'000),
+                               static_cast<long>(left.count() % 1'000'000 * 1000)};
         std::array<pollfd, 2> fds = {pollfd{fd_, POLLIN, 0}, pollfd{wakeRead_, POLLIN, 0}};
-        if (ppoll(fds.data(), fds.size(), wait, nullptr) < 0) {
+        const int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
             why = std::string("poll: ") + std::strerror(errno);
+            end = ReceiverEnd::Failed;
             break;
         }
         if (fds[1].revents != 0) {
             break;
+        }
+        if (ready == 0 && !deadline) {
+            if (events_.quiet) {
+                events_.quiet();
+            }
+            continue;
         }
         if ((fds[0].revents & POLLIN) != 0) {
             const Drained drained = Drain();
@@ -68,10 +80,21 @@ void Receiver::Run() {
             }
             if (drained == Drained::Ended) {
                 why = "the line hung up";
+                end = ReceiverEnd::HungUp;
                 break;
             }
-        } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            if (drained == Drained::Failed) {
+                why = std::string("read: ") + std::strerror(readError_);
+                end = ReceiverEnd::Failed;
+                break;
+            }
+        } else if ((fds[0].revents & POLLNVAL) != 0) {
+            why = std::string("poll: ") + std::strerror(EBADF);
+            end = ReceiverEnd::Failed;
+            break;
+        } else if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {
             why = "the line hung up";
+            end = ReceiverEnd::HungUp;
             break;
         }
         Deliver(splitter_.Idle(MonotonicNow()));
@@ -80,6 +103,7 @@ void Receiver::Run() {
     if (!why.empty() && events_.ended) {
         events_.ended(why);
     }
+    return end;
 }
 
 Receiver::Drained Receiver::Drain() {
@@ -102,8 +126,13 @@ Receiver::Drained Receiver::Drain() {
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             return Drained::Dry;
         }
-        // End of file, EIO of a pseudo-terminal whose other side is gone, or a failing device.
-        return Drained::Ended;
+        // End of file, or the other side of a pseudo-terminal or the device itself gone (EIO,
+        // ENXIO, ENODEV): the line has ended. Anything else is a failure to report.
+        if (got == 0 || errno == EIO || errno == ENXIO || errno == ENODEV) {
+            return Drained::Ended;
+        }
+        readError_ = errno;
+        return Drained::Failed;
     }
 }
 
@@ -115,6 +144,10 @@ void Receiver::Deliver(const std::vector<SplitEvent>& events) {
             }
         } else if (const auto* upload = std::get_if<UploadDone>(&event)) {
             ++uploads_;
+            // First: whoever learns of the upload may open the line again at once.
+            if (events_.quiet) {
+                events_.quiet();
+            }
             if (events_.upload) {
                 events_.upload(uploads_, DecodeUpload(edition_, upload->frames, upload->overlong));
             }

@@ -16,6 +16,16 @@ struct ReceiverEvents {
     std::function<void(const FrameDone&)> frame;
     std::function<void(int number, const DecodedUpload&)> upload;  // numbered from 1
     std::function<void(const std::string& why)> ended;             // the line hung up or failed
+    // Nothing is on its way: after each upload, and whenever the line has been quiet for an
+    // upload pause with no frame or upload open.
+    std::function<void()> quiet;
+};
+
+// Why Run() returned.
+enum class ReceiverEnd {
+    Stopped,  // Stop() was called
+    HungUp,   // the line ended: end of file, or its other side or the device went away
+    Failed,   // reading failed otherwise (ended names the error)
 };
 
 class Receiver {
@@ -27,15 +37,15 @@ public:
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
 
-    // Reads until Stop() or until the line ends; either way the frame and upload in progress
-    // are delivered as they are before it returns.
-    void Run();
+    // Reads until Stop() or until the line ends or fails; either way the frame and upload in
+    // progress are delivered as they are before it returns.
+    ReceiverEnd Run();
 
     // From any thread, or from a signal handler.
     void Stop() noexcept;
 
 private:
-    enum class Drained { Dry, Stopped, Ended };
+    enum class Drained { Dry, Stopped, Ended, Failed };
 
     void Deliver(const std::vector<SplitEvent>& events);
     // Reads until the line is dry or has ended, or Stop() is called: a line that never runs
@@ -43,6 +53,8 @@ private:
     Drained Drain();
 
     int fd_;
+    Micros uploadPause_;
+    int readError_ = 0;  // of the read that failed
     std::atomic<bool> stopping_{false};
     static_assert(std::atomic<bool>::is_always_lock_free, "Stop() runs in signal handlers");
     int wakeRead_ = -1;

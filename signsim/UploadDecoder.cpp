@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <span>
+#include <string_view>
 
 #include "FrameSplitter.h"
 #include "Stream.h"
@@ -214,8 +215,9 @@ std::optional<std::int32_t> ParseDecimal(const std::string& text, bool allowMinu
 
 std::string Quoted(const std::string& bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::size_t shown = std::min(bytes.size(), kQuotedBytes);
     std::string quoted = "\"";
-    for (const char c : bytes) {
+    for (const char c : std::string_view(bytes).substr(0, shown)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
             quoted.push_back(c);
@@ -226,6 +228,9 @@ std::string Quoted(const std::string& bytes) {
         }
     }
     quoted.push_back('"');
+    if (shown < bytes.size()) {
+        quoted += "... (" + std::to_string(bytes.size()) + " bytes)";
+    }
     return quoted;
 }
 

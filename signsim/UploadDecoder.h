@@ -3,6 +3,7 @@
 // stream is reported as an anomaly, never silently repaired. Plain C++: no Qt, no I/O.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,7 +36,9 @@ DecodedUpload DecodeUpload(stream::Edition edition, const std::vector<std::strin
 // before them only if `allowMinus`; the value fits 32 bits.
 std::optional<std::int32_t> ParseDecimal(const std::string& text, bool allowMinus);
 
-// Bytes quoted for a message: printable ASCII as is, anything else as \xNN.
+// Bytes quoted for a message: printable ASCII as is, anything else as \xNN; of a longer text
+// only the first kQuotedBytes, followed by "... (<size> bytes)", so that one message stays short.
+inline constexpr std::size_t kQuotedBytes = 64;
 std::string Quoted(const std::string& bytes);
 
 }  // namespace signsim

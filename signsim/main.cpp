@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "ApplicationTexts.h"
 #include "Edition.h"
 #include "Font.h"
 #include "InputLine.h"
@@ -61,32 +63,57 @@ void CatchStopSignals() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    // A reader of the JSON lines that goes away is noticed as a failed write (EPIPE), which
+    // ends signsim in order, path file removed, rather than killing it.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
-void PrintLine(const std::string& line) {
+// What signsim says on standard error, on one line whatever a path holds.
+void Say(const std::string& message) {
+    std::cerr << "signsim: " << OneLineText(message) << '\n';
+}
+
+// False when the line did not reach standard output; errno says why.
+bool PrintLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
 }
 
 int RunHeadless(const Options& options, signsim::InputLine& line) {
+    signsim::Receiver* running = nullptr;
+    int outputError = 0;
+    // The first line that cannot be written stops the reading; nothing more is printed.
+    const auto print = [&running, &outputError](const std::string& text) {
+        if (outputError == 0 && !PrintLine(text)) {
+            outputError = errno != 0 ? errno : EIO;
+            running->Stop();
+        }
+    };
     signsim::Receiver receiver(
         line.Fd(), options.edition, options.framePause, options.uploadPause,
         {
-            .frame = [](const signsim::FrameDone& frame) { PrintLine(signsim::FrameLine(frame)); },
+            .frame =
+                [&print](const signsim::FrameDone& frame) { print(signsim::FrameLine(frame)); },
             .upload =
-                [](int number, const signsim::DecodedUpload& upload) {
-                    PrintLine(signsim::UploadLine(number, upload));
+                [&print](int number, const signsim::DecodedUpload& upload) {
+                    print(signsim::UploadLine(number, upload));
                 },
-            .ended = [](const std::string& why) { std::cerr << "signsim: " << why << '\n'; },
+            .ended = [](const std::string& why) { Say(why); },
+            .quiet = [&line] { line.ReleaseExclusiveIfUnheld(); },
         });
+    running = &receiver;
     gReceiver = &receiver;
     if (gStopRequested) {
         receiver.Stop();
     }
-    receiver.Run();
+    const signsim::ReceiverEnd end = receiver.Run();
     gReceiver = nullptr;
-    return 0;
+    if (outputError != 0) {
+        Say(std::string("standard output: ") + std::strerror(outputError));
+        return 1;
+    }
+    return end == signsim::ReceiverEnd::Failed ? 1 : 0;
 }
 
 signsim::Font LoadFont(const Options& options) {
@@ -133,6 +160,7 @@ int RunWindow(const Options& options, signsim::InputLine& line, int argc, char**
                         &window, [&window, why] { window.ShowEnded(QString::fromStdString(why)); },
                         Qt::QueuedConnection);
                 },
+            .quiet = [&line] { line.ReleaseExclusiveIfUnheld(); },
         });
     std::thread reader([&receiver] { receiver.Run(); });
 
@@ -162,7 +190,7 @@ int main(int argc, char** argv) {
     try {
         options = signsim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& error) {
-        std::cerr << "signsim: " << error.what() << "\n\n" << signsim::kUsage;
+        std::cerr << "signsim: " << OneLineText(error.what()) << "\n\n" << signsim::kUsage;
         return 2;
     }
     if (options.help) {
@@ -177,8 +205,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<signsim::InputLine> line =
             options.device.empty() ? signsim::InputLine::CreatePseudoTerminal()
                                    : signsim::InputLine::OpenDevice(options.device);
-        std::cerr << "signsim: edition " << stream::Letter(options.edition) << ", reading "
-                  << line->Path() << '\n';
+        Say(std::string("edition ") + stream::Letter(options.edition) + ", reading " +
+            line->Path());
         if (!options.pathFile.empty()) {
             signsim::WritePathFile(options.pathFile, line->Path());
             pathFileWritten = true;
@@ -190,7 +218,7 @@ int main(int argc, char** argv) {
         }
         return status;
     } catch (const std::exception& error) {
-        std::cerr << "signsim: " << error.what() << '\n';
+        Say(error.what());
         if (pathFileWritten) {
             std::remove(options.pathFile.c_str());
         }

@@ -39,3 +39,26 @@ std::string ApplicationTitleFor(const std::string& programPath) {
 std::string ErrorDisplayText(const std::string& message) {
     return LastCharacter(message) > U'.' ? message + "." : message;
 }
+
+std::string OneLineText(const std::string& message) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string line;
+    line.reserve(message.size());
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            line += "\\x";
+            line += kHex[byte >> 4];
+            line += kHex[byte & 0x0F];
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}

@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"SpeedBeyond32Bits", {"--speed", "2147483648"}, "--speed: '2147483648' is not a valid integer value"},
         RefusedCase{"MissingValue", {"--utf8", "--port"}, "--port needs a value"},
         RefusedCase{"EmptyPort", {"--port="}, "--port: a port number or a device path is needed"},
+        RefusedCase{"PortBeyond32Bits", {"--port", "2147483648"}, "--port: '2147483648' is not a valid integer value"},
+        RefusedCase{"PortOfElevenDigits", {"--port=99999999999"}, "--port: '99999999999' is not a valid integer value"},
         RefusedCase{"Utf8WithAValue", {"--utf8=yes"}, "--utf8 takes no value"},
         RefusedCase{"UnknownOption", {"--verbose"}, "unknown option '--verbose'"},
         RefusedCase{"UnknownShortOption", {"-x", "clock.txt"}, "unknown option '-x'"},

@@ -268,6 +268,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "invalid block type"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(PsfTest, RefusesACompressedFontThatIsCutShort) {
+    const std::string path = ::testing::TempDir() + "signsim-cut-short.psf.gz";
+    const std::string packed = Gzip(Psf1(0x02, 8, 256 * 8), true);
+    // Cut inside the compressed glyphs, and just before the stream's last byte (the length in
+    // its trailer): either way the font is not whole.
+    for (const std::size_t kept : {packed.size() / 2, packed.size() - 1}) {
+        SCOPED_TRACE(kept);
+        std::ofstream(path, std::ios::binary)
+            .write(packed.data(), static_cast<std::streamsize>(kept));
+        try {
+            LoadFontFile(path);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), path + ": compressed font file is cut short");
+        }
+    }
+    std::remove(path.c_str());
+}
+
 TEST(PsfTest, NamesAMissingFile) {
     const std::string path = ::testing::TempDir() + "signsim-no-such-font.psf.gz";
     try {

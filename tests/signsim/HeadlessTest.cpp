@@ -266,6 +266,25 @@ TEST_F(HeadlessTest, PrintsFramesAndUploadsAndStopsOnSigterm) {
     EXPECT_NE(stat(pathFile_.c_str(), &info), 0) << "the path file is left behind";
 }
 
+TEST_F(HeadlessTest, OutputThatNobodyReadsEndsItAsAStopWouldWithAnError) {
+    Start({"--jsonl", "--path-file", pathFile_});
+    const std::string path = WaitForPath();
+    ASSERT_FALSE(path.empty());
+    // signsim --jsonl ... | head -1, once head has gone.
+    close(out_);
+    out_ = -1;
+    Send(path, {"0"});
+
+    const std::string errors = Errors();
+    const int status = WaitForExit();
+    ASSERT_NE(status, -1) << "still running with nobody reading its output";
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(errors.substr(errors.find('\n') + 1), "signsim: standard output: Broken pipe\n");
+    struct stat info {};
+    EXPECT_NE(stat(pathFile_.c_str(), &info), 0) << "the path file is left behind";
+}
+
 class ModeTest : public HeadlessTest, public ::testing::WithParamInterface<bool> {
 protected:
     std::vector<std::string> Args(std::vector<std::string> args) {

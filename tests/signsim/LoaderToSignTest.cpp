@@ -61,6 +61,7 @@ protected:
                         ++uploads_;
                     },
                 .ended = nullptr,
+                .quiet = nullptr,
             });
         reader_ = std::thread([this] { receiver_->Run(); });
     }

@@ -2,6 +2,10 @@
 // between frames, and the receiver must cut and decode exactly what was written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/epoll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -49,6 +53,7 @@ protected:
                                                    std::lock_guard lock(mutex_);
                                                    ended_ = why;
                                                },
+                                           .quiet = nullptr,
                                        });
         thread_ = std::thread([this] { receiver_->Run(); });
     }
@@ -130,6 +135,85 @@ TEST_F(ReceiverTest, FramesWithoutPauseMergeAndAReopenedLineIsNoHangUp) {
     EXPECT_EQ(uploads_[1].text, "Z");
     EXPECT_EQ(uploads_[1].anomalies, std::vector<std::string>{"too few frames: 4 of 512"});
     EXPECT_EQ(ended_, "");
+}
+
+// How Run() ends on a line that is not a pseudo-terminal: what it returns and says.
+struct Ending {
+    ReceiverEnd end;
+    std::string why;
+};
+
+Ending RunOn(int fd) {
+    std::string why;
+    Receiver receiver(fd, stream::Edition::D, 10ms, 300ms,
+                      ReceiverEvents{.frame = nullptr,
+                                     .upload = nullptr,
+                                     .ended = [&why](const std::string& text) { why = text; },
+                                     .quiet = nullptr});
+    const ReceiverEnd end = receiver.Run();
+    return {end, why};
+}
+
+TEST(ReceiverEnding, EndOfFileIsAHangUp) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_EQ(write(ends[1], "1", 1), 1);
+    close(ends[1]);
+    const Ending ending = RunOn(ends[0]);
+    close(ends[0]);
+    EXPECT_EQ(ending.end, ReceiverEnd::HungUp);
+    EXPECT_EQ(ending.why, "the line hung up");
+}
+
+TEST(ReceiverEnding, AReadErrorOtherThanAHangUpIsAFailure) {
+    // An epoll descriptor polls readable once what it watches is, but cannot be read.
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_EQ(write(ends[1], "1", 1), 1);
+    const int watcher = epoll_create1(EPOLL_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    epoll_event watched{};
+    watched.events = EPOLLIN;
+    ASSERT_EQ(epoll_ctl(watcher, EPOLL_CTL_ADD, ends[0], &watched), 0);
+    const Ending ending = RunOn(watcher);
+    close(watcher);
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_EQ(ending.end, ReceiverEnd::Failed);
+    EXPECT_EQ(ending.why, "read: Invalid argument");
+}
+
+// Whether a pseudo-terminal is in exclusive mode: a user other than root cannot open it then,
+// root reads the mode.
+bool Exclusive(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == EBUSY;
+    }
+    int exclusive = 0;
+    EXPECT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
+    close(fd);
+    return exclusive != 0;
+}
+
+TEST(InputLineExclusive, IsDroppedOnceNoWriterHoldsTheLine) {
+    const std::unique_ptr<InputLine> line = InputLine::CreatePseudoTerminal();
+    // A writer as the serial component opens a port: locked, then exclusive.
+    const int writer = open(line->Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(ioctl(writer, TIOCEXCL), 0);
+
+    line->ReleaseExclusiveIfUnheld();
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(writer, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "dropped while a writer holds the line";
+
+    // The writer dies without putting the mode back; its lock goes with its descriptor.
+    close(writer);
+    EXPECT_TRUE(Exclusive(line->Path()));
+    line->ReleaseExclusiveIfUnheld();
+    EXPECT_FALSE(Exclusive(line->Path()));
 }
 
 }  // namespace

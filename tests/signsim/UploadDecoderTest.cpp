@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "AB",
                    513,
                    {"frame 1 holds more than 4096 bytes",
-                    "frame 1 is \"" + std::string(4096, '0') + "\", not \"0\""},
+                    "frame 1 is \"" + std::string(64, '0') + "\"... (4096 bytes), not \"0\""},
                    {1}},
         DecodeCase{"S_CutCharacter",
                    Edition::S,
@@ -398,7 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "Ax",
                    512,
                    {"frame 4 holds more than 4096 bytes",
-                    "frame 4 after the text is not a blank: \"A" + std::string(4095, 'x') + "\"",
+                    // One message quotes at most 64 bytes.
+                    "frame 4 after the text is not a blank: \"A" + std::string(63, 'x') +
+                        "\"... (4096 bytes)",
                     "frame 5 after the text is not a blank: \"B\""},
                    {4}}),
     [](const auto& row) { return std::string(row.param.name); });

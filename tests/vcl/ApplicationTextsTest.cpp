@@ -53,4 +53,21 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"Ends in a stray byte-\x80", "Ends in a stray byte-\x80."},
                       MessageCase{"", ""}));
 
+class OneLine : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(OneLine, EscapesControlCharactersOnly) {
+    EXPECT_EQ(OneLineText(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, OneLine,
+    ::testing::Values(MessageCase{"Specified device not found (/tmp/a\nquillon-send: sent).",
+                                  "Specified device not found (/tmp/a\\nquillon-send: sent)."},
+                      MessageCase{"Cannot open file C:\\Texte\\\r\t.txt",
+                                  "Cannot open file C:\\Texte\\\\r\\t.txt"},
+                      MessageCase{"bell\a escape\x1B delete\x7F",
+                                  "bell\\x07 escape\\x1B delete\\x7F"},
+                      MessageCase{"Cannot open file /tmp/файл", "Cannot open file /tmp/файл"},
+                      MessageCase{"", ""}));
+
 }  // namespace
