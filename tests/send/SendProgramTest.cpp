@@ -1,7 +1,9 @@
 // quillon-send as a user runs it: the real program as a child process, the sign a
 // pseudo-terminal whose stream is cut at its silences and read back by the simulator's decoder.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -455,6 +457,185 @@ TEST_F(SendProgram, SignalWhileTheTextIsStillComingStopsIt) {
     EXPECT_EQ(Errors(), "");
     ::close(ends[0]);
     ::close(ends[1]);
+}
+
+struct FifoStopCase {
+    const char* name;
+    int signal;
+    int status;
+    bool writer;  // a writer holds the FIFO open and writes nothing: the program is reading
+};
+
+class SendStoppedOnAFifo : public SendProgram, public testing::WithParamInterface<FifoStopCase> {};
+
+TEST_P(SendStoppedOnAFifo, EndsWhatItIsOpeningOrReading) {
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto child = Start({fifo}, "");
+    ASSERT_TRUE(WaitFor([&] { return CatchesStopSignals(child->Pid()); }));
+    int writer = -1;
+    if (GetParam().writer) {
+        // A writer's open succeeds once the program has the FIFO open for reading.
+        ASSERT_TRUE(WaitFor([&] {
+            writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return writer >= 0;
+        }));
+    }
+    ::kill(child->Pid(), GetParam().signal);
+    const int ending = child->Wait(kGiveUp);
+    EXPECT_EQ(ending, GetParam().status) << ChildProcess::Describe(ending);
+    EXPECT_EQ(Errors(), "");
+    if (writer >= 0) {
+        ::close(writer);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fifos, SendStoppedOnAFifo,
+                         testing::Values(FifoStopCase{"SigintWhileOpening", SIGINT, 130, false},
+                                         FifoStopCase{"SigtermWhileOpening", SIGTERM, 143, false},
+                                         FifoStopCase{"SigintWhileReading", SIGINT, 130, true},
+                                         FifoStopCase{"SigtermWhileReading", SIGTERM, 143, true}),
+                         [](const testing::TestParamInfo<FifoStopCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// --- Standard descriptors that its starter closed ---------------------------------------------
+
+// Where a descriptor of the process leads, as /proc shows it: a path, "pipe:[…]", ….
+std::string Target(pid_t pid, int fd) {
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error)
+        .string();
+}
+
+TEST_F(SendProgram, ClosedStandardInputIsAnEmptyText) {
+    // quillon-send <&- : its own stop-signal pipe must not become the text it waits for.
+    std::vector<std::string> command{QUILLON_SEND_BINARY, "--port", kNowhere1};
+    ChildProcess child(command,
+                       {.input = "", .outputFd = output_, .errorFd = error_, .environment = {}});
+    EXPECT_EQ(child.Wait(kGiveUp), 1);
+    EXPECT_EQ(Errors(),
+              "quillon-send: Specified device not found (" + std::string(kNowhere1) + ").\n");
+}
+
+TEST_F(SendProgram, ClosedOutputAndErrorLeadToTheNullDeviceAndTheUploadGoesOn) {
+    // quillon-send >&- 2>&- with a text the sign cuts: the warning about the cut goes nowhere,
+    // not into a file the program opened itself.
+    const std::string text = Letters(kCharacterFrames + 91);
+    Pty sign;
+    sign.StartReading();
+    std::vector<std::string> command{QUILLON_SEND_BINARY, "--port", sign.SlavePath()};
+    ChildProcess child(command, {.input = File("text.txt", text),
+                                 .outputFd = ChildProcess::kClosed,
+                                 .errorFd = ChildProcess::kClosed,
+                                 .environment = {}});
+    ASSERT_FALSE(sign.WaitForBytes(1).empty());
+    EXPECT_EQ(Target(child.Pid(), STDOUT_FILENO), "/dev/null");
+    EXPECT_EQ(Target(child.Pid(), STDERR_FILENO), "/dev/null");
+    EXPECT_EQ(child.Wait(kGiveUp), 0);
+
+    const std::vector<std::string> expected = ExpectedFrames({"0", "6", "0", "0"}, text);
+    const std::vector<Arrival> arrivals = sign.WaitForBytes(ByteCount(expected));
+    sign.StopReading();
+    EXPECT_EQ(SentFrames(arrivals, expected), expected);
+}
+
+TEST_F(SendProgram, AWarningNobodyReadsStopsNothing) {
+    // Standard error is a pipe whose reader has gone (quillon-send 2>&1 | true).
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    const std::string text = Letters(kCharacterFrames + 1);
+    Pty sign;
+    sign.StartReading();
+    const auto child = Start({"--port", sign.SlavePath()}, text, kNowhere1, kNowhere2, ends[1]);
+    ::close(ends[1]);
+    EXPECT_EQ(child->Wait(kGiveUp), 0);
+
+    const std::vector<std::string> expected = ExpectedFrames({"0", "5", "1", "0"}, text);
+    const std::vector<Arrival> arrivals = sign.WaitForBytes(ByteCount(expected));
+    sign.StopReading();
+    EXPECT_EQ(SentFrames(arrivals, expected), expected);
+}
+
+// --- A sender killed mid-upload ---------------------------------------------------------------
+
+// A command as the unprivileged user nobody runs it, where the test runs as root: exclusive
+// mode refuses other users only, so root would never see a port left locked.
+std::vector<std::string> AsAPlainUser(std::vector<std::string> command) {
+    if (::geteuid() == 0) {
+        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                         "--clear-groups", "--"});
+    }
+    return command;
+}
+
+// Lines as a program writes them to a pipe, each taken as soon as it is whole.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    // The next line that starts with the prefix, or "" when none comes in time or at all.
+    std::string Next(const std::string& prefix) {
+        const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
+        for (;;) {
+            for (std::size_t end; (end = buffer_.find('\n')) != std::string::npos;) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                if (line.rfind(prefix, 0) == 0) {
+                    return line;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                giveUp - std::chrono::steady_clock::now());
+            pollfd readable{fd_, POLLIN, 0};
+            char chunk[4096];
+            ssize_t got = 0;
+            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0 ||
+                (got = ::read(fd_, chunk, sizeof chunk)) <= 0) {
+                return {};
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+private:
+    int fd_;
+    std::string buffer_;
+};
+
+TEST_F(SendProgram, ASenderKilledMidUploadLeavesTheVirtualSignFree) {
+    // Everyone may write the folder: signsim writes its path file there as the plain user.
+    fs::permissions(dir_, fs::perms::all);
+    int jsonLines[2];
+    ASSERT_EQ(::pipe2(jsonLines, O_CLOEXEC), 0);
+    const std::string pathFile = (dir_ / "sign.path").string();
+    ChildProcess sign(
+        AsAPlainUser({SIGNSIM_BINARY, "--jsonl", "--path-file", pathFile}),
+        {.input = "/dev/null", .outputFd = jsonLines[1], .errorFd = -1, .environment = {}});
+    ::close(jsonLines[1]);
+    LineReader lines(jsonLines[0]);
+    std::string port;
+    ASSERT_TRUE(WaitFor([&] {
+        std::ifstream(pathFile) >> port;
+        return !port.empty();
+    }));
+
+    const std::vector<std::string> send{QUILLON_SEND_BINARY, "--port", port,
+                                        File("text.txt", Letters(100))};
+    ChildProcess killed(AsAPlainUser(send),
+                        {.input = "/dev/null", .outputFd = -1, .errorFd = -1, .environment = {}});
+    ASSERT_NE(lines.Next(R"({"frame":10,)"), "") << "the upload did not start";
+    ::kill(killed.Pid(), SIGKILL);
+    ASSERT_EQ(killed.Wait(kGiveUp), ChildProcess::kSignalled + SIGKILL);
+    // The sign reports the upload cut short once the line has been quiet for its pause.
+    ASSERT_NE(lines.Next(R"({"upload":1,)"), "");
+
+    ChildProcess next(AsAPlainUser(send),
+                      {.input = "/dev/null", .outputFd = -1, .errorFd = error_, .environment = {}});
+    EXPECT_EQ(next.Wait(kGiveUp), 0) << Errors();
+    ::kill(sign.Pid(), SIGTERM);
+    EXPECT_EQ(sign.Wait(kGiveUp), 0);
+    ::close(jsonLines[0]);
 }
 
 }  // namespace

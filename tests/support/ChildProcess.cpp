@@ -50,11 +50,17 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command, const Setup&
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, setup.input.c_str(), O_RDONLY, 0);
+    if (setup.input.empty()) {
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, setup.input.c_str(), O_RDONLY, 0);
+    }
     for (const auto& [fd, target] :
          {std::pair{setup.outputFd, STDOUT_FILENO}, std::pair{setup.errorFd, STDERR_FILENO}}) {
         if (fd >= 0) {
             posix_spawn_file_actions_adddup2(&actions, fd, target);
+        } else if (fd == kClosed) {
+            posix_spawn_file_actions_addclose(&actions, target);
         } else {
             posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_WRONLY, 0);
         }

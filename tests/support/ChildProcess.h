@@ -11,10 +11,13 @@
 
 class ChildProcess {
 public:
+    // For outputFd and errorFd: the child starts with that descriptor closed.
+    static constexpr int kClosed = -2;
+
     struct Setup {
-        std::string input = "/dev/null";  // standard input: the file at this path
-        int outputFd = -1;                // standard output; -1: /dev/null
-        int errorFd = -1;                 // standard error; -1: /dev/null
+        std::string input = "/dev/null";  // standard input: the file at this path; "": closed
+        int outputFd = -1;                // standard output; -1: /dev/null; kClosed
+        int errorFd = -1;                 // standard error; -1: /dev/null; kClosed
         // "NAME=value" entries that take the place of the caller's variables of those names.
         std::vector<std::string> environment;
     };
