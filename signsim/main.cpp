@@ -125,10 +125,9 @@ signsim::Font LoadFont(const Options& options) {
     } catch (const std::runtime_error& error) {
         // The sign still shows that something arrived, and the status line what it was. The hint
         // names the font's Debian package rather than a script: an installed signsim has none.
-        std::cerr << "signsim: " << error.what()
-                  << " (Debian's console-setup-linux package provides the font: sudo apt-get "
-                     "install console-setup-linux; --font FILE reads another); every character "
-                     "shows as a box\n";
+        Say(std::string(error.what()) +
+            " (Debian's console-setup-linux package provides the font: sudo apt-get install "
+            "console-setup-linux; --font FILE reads another); every character shows as a box");
         return signsim::Font();
     }
 }
