@@ -4,6 +4,7 @@
 #include "AboutBox.h"
 #include "Classes.h"
 #include "MainWindow.h"
+#include "ShownPath.h"
 #include "TextFileRules.h"
 
 namespace {
@@ -31,14 +32,14 @@ void MainWindow::openFile() {
         editor->SetText(textfile::EditorTextFromFileBytes(bytes));
     }
     // Also after a cancel: the name chosen last, or empty.
-    statusBar->SetPanelText(openDialog->FileName());
+    statusBar->SetPanelText(ShownPath(openDialog->FileName()));
 }
 
 void MainWindow::saveFile() {
     if (saveDialog->Execute()) {
         SaveFileBytes(saveDialog->FileName(), editor->Text());
     }
-    statusBar->SetPanelText(saveDialog->FileName());
+    statusBar->SetPanelText(ShownPath(saveDialog->FileName()));
 }
 
 // Cut text. A failed save ends it before the editor is cleared.

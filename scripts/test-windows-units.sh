@@ -6,7 +6,8 @@
 # commands, digitsplit.
 #
 # Wine runs in the sandbox of scripts/lib/wine-sandbox.sh, with its prefix made afresh under
-# build/windows-units/run and every COM port mapped to a path that leads nowhere. The tests
+# build/windows-units/run and every COM port mapped to a path of its own: COM1 to a watched
+# pseudo-terminal that no test may open, the others to nothing. The tests
 # list themselves there, through Wine, when ctest starts; a build in which a test program lists
 # no test is refused.
 #
@@ -22,10 +23,37 @@ jobs=$(nproc)
 # shellcheck source=lib/test-listing.sh
 . "$root/scripts/lib/test-listing.sh"
 
+# COM1 leads to a pseudo-terminal that port_watch watches: no test may open it, not even on the
+# way to refusing a file name that names it ("COM1:", "com1.txt").
 in_sandbox() {
     wine_prefix_with_ports "$run"
+    local opens=$run/com1-opens.log waited status=0
+    : >"$opens"
+    "$out/linux/tests/support/pty/port_watch" "$run/ports/COM1" "$opens" \
+        >"$run/port-watch.log" 2>&1 </dev/null &
+    local watcher=$!
+    for ((waited = 0; waited < 100; waited++)); do
+        [ -L "$run/ports/COM1" ] && break
+        sleep 0.1
+    done
+    if [ ! -L "$run/ports/COM1" ]; then
+        echo "port_watch did not start:" >&2
+        cat "$run/port-watch.log" >&2
+        exit 1
+    fi
+
     check_listing windows-units "$out/tests"
-    ctest --test-dir "$out/tests" --output-on-failure --no-tests=error -j "$jobs" "$@"
+    ctest --test-dir "$out/tests" --output-on-failure --no-tests=error -j "$jobs" "$@" ||
+        status=$?
+
+    kill "$watcher"
+    wait "$watcher" || true
+    if [ -s "$opens" ]; then
+        echo "!!! the tests opened the port behind COM1:" >&2
+        cat "$opens" >&2
+        status=1
+    fi
+    return "$status"
 }
 
 if [ "${1:-}" = --in-sandbox ]; then
@@ -36,7 +64,7 @@ fi
 
 # What the build and the run need, if any of it is missing.
 packages=(
-    cmake make ccache qt6-base-dev qt6-base-dev-tools fonts-liberation2
+    cmake make ccache g++ qt6-base-dev qt6-base-dev-tools fonts-liberation2
     g++-mingw-w64-x86-64-posix googletest
     wine wine64 bubblewrap
 )
@@ -55,6 +83,10 @@ cmake -S . -B "$out/tests" "${windows_toolchain[@]}" "${windows_launcher[@]}" \
 targets=(stream_tests vclcore_tests vcl_tests vcl_file_tests loader_window_tests loader_file_tests
     digitsplit_tests)
 cmake --build "$out/tests" -j "$jobs" --target "${targets[@]}"
+
+# The Linux side: the watcher behind COM1, built for this machine.
+cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SERIAL_ONLY=ON >/dev/null
+cmake --build "$out/linux" -j "$jobs" --target port_watch
 
 # The Qt DLLs and the compiler's runtime they load (libstdc++, libgcc, winpthread) are found
 # through Wine's search path, not copied beside each test program; Qt finds its plugins (the

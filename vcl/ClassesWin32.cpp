@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cwctype>
 #include <limits>
 #include <string>
-#include <string_view>
 
 #include "FileMessages.h"
+#include "ShownPath.h"
 #include "Utf16Win32.h"
+#include "WindowsDeviceNames.h"
 
 namespace {
 
@@ -42,38 +42,6 @@ public:
 private:
     HANDLE handle_;
 };
-
-bool IsDeviceNamespace(std::wstring_view path) {
-    return path.size() >= 4 && (path[0] == L'\\' || path[0] == L'/') &&
-           (path[1] == L'\\' || path[1] == L'/') && (path[2] == L'.' || path[2] == L'?') &&
-           (path[3] == L'\\' || path[3] == L'/');
-}
-
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices in every folder, with any extension:
-// "C:\texts\com1.txt" opens the serial port. Such a name is not even opened, as opening a
-// port acts on it (its modem lines rise).
-bool IsReservedDeviceName(std::wstring_view path) {
-    const std::size_t slash = path.find_last_of(L"\\/:");
-    std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
-    name = name.substr(0, name.find(L'.'));
-    while (!name.empty() && name.back() == L' ') {
-        name.remove_suffix(1);
-    }
-    std::wstring upper(name);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
-    if (upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL" ||
-        upper == L"CONIN$" || upper == L"CONOUT$") {
-        return true;
-    }
-    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) &&
-           upper[3] >= L'1' && upper[3] <= L'9';
-}
-
-// Whether the path may name a device, a pipe or a mailslot rather than a file on a disk.
-bool MayNameADevice(const std::wstring& path) {
-    return IsDeviceNamespace(path) || IsReservedDeviceName(path);
-}
 
 // Whether the opened handle is a file on a disk and not a folder; the check that counts, as
 // the path may have been changed between the look and the open.
@@ -147,7 +115,7 @@ void SaveByReplacing(const std::string& fileName, const std::wstring& path,
         }
     }
     if (created == INVALID_HANDLE_VALUE) {
-        throw EFCreateError(CannotCreateFileMessage(fileName));
+        throw EFCreateError(CannotCreateFileMessage(ShownPath(fileName)));
     }
     bool written = false;
     {
@@ -165,7 +133,7 @@ void SaveByReplacing(const std::string& fileName, const std::wstring& path,
                   : ::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
     if (!moved) {
         ::DeleteFileW(temporary.c_str());
-        throw EFCreateError(CannotCreateFileMessage(fileName));
+        throw EFCreateError(CannotCreateFileMessage(ShownPath(fileName)));
     }
 }
 
@@ -174,7 +142,7 @@ void SaveByReplacing(const std::string& fileName, const std::wstring& path,
 void SaveInPlace(const std::string& fileName, HANDLE file, const std::string& bytes) {
     std::string old;
     if (!ReadFromStart(file, std::numeric_limits<std::size_t>::max(), old)) {
-        throw EFCreateError(CannotCreateFileMessage(fileName));
+        throw EFCreateError(CannotCreateFileMessage(ShownPath(fileName)));
     }
     if (!WriteWhole(file, bytes)) {
         // The old contents fitted where they were, so they can go back where the new ones
@@ -187,15 +155,16 @@ void SaveInPlace(const std::string& fileName, HANDLE file, const std::string& by
 }  // namespace
 
 std::string ReadFileBytes(const std::string& fileName, std::size_t maxBytes) {
+    // A device is refused by its name, as opening a port acts on it (its modem lines rise).
     const std::wstring path = WideFromUtf8(fileName);
-    if (path.empty() || MayNameADevice(path)) {
-        throw EFOpenError(CannotOpenFileMessage(fileName));
+    if (path.empty() || NamesAWindowsDevice(fileName)) {
+        throw EFOpenError(CannotOpenFileMessage(ShownPath(fileName)));
     }
     const Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.IsOpen() || !IsRegularFile(file.Get(), info)) {
-        throw EFOpenError(CannotOpenFileMessage(fileName));
+        throw EFOpenError(CannotOpenFileMessage(ShownPath(fileName)));
     }
     std::string bytes;
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
@@ -208,8 +177,8 @@ std::string ReadFileBytes(const std::string& fileName, std::size_t maxBytes) {
 
 void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
     const std::wstring path = WideFromUtf8(fileName);
-    if (path.empty() || MayNameADevice(path)) {
-        throw EFCreateError(CannotCreateFileMessage(fileName));
+    if (path.empty() || NamesAWindowsDevice(fileName)) {
+        throw EFCreateError(CannotCreateFileMessage(ShownPath(fileName)));
     }
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -218,7 +187,7 @@ void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
             SaveByReplacing(fileName, path, bytes, false);
             return;
         }
-        throw EFCreateError(CannotCreateFileMessage(fileName));
+        throw EFCreateError(CannotCreateFileMessage(ShownPath(fileName)));
     }
     bool replace = false;
     {
@@ -226,7 +195,7 @@ void SaveFileBytes(const std::string& fileName, const std::string& bytes) {
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         BY_HANDLE_FILE_INFORMATION info{};
         if (!file.IsOpen() || !IsRegularFile(file.Get(), info)) {
-            throw EFCreateError(CannotCreateFileMessage(fileName));
+            throw EFCreateError(CannotCreateFileMessage(ShownPath(fileName)));
         }
         // A link (symbolic or a second name) stays one: the file it leads to is written in
         // place. A plain file is replaced whole, once nothing of ours holds it open.

@@ -75,7 +75,7 @@ TEST_P(openFile, ReplacesTheEditorTextAndShowsThePath) {
     ASSERT_TRUE(dialog->shown);
     EXPECT_EQ(form_->editor->Text(), c.editor);
     EXPECT_EQ(form_->editor->Handle()->toPlainText(), QString::fromUtf8(c.shown));
-    EXPECT_EQ(Status(), path.toStdString());
+    EXPECT_EQ(Status(), Shown(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,7 +150,7 @@ TEST_F(FileCommands, AMebibyteLineWithoutABreakOpensAndSavesBackTheSameBytes) {
     EXPECT_FALSE(error->shown) << error->text.toStdString();
     EXPECT_TRUE(ReadBytes(Path("copy.txt")) == line);
     EXPECT_EQ(form_->editor->LinesCount(), 1);
-    EXPECT_EQ(Status(), Path("copy.txt").toStdString());
+    EXPECT_EQ(Status(), Shown(Path("copy.txt")));
 }
 
 TEST_F(FileCommands, AnLfOnlyFileSavesBackWithCrLf) {
@@ -173,7 +173,8 @@ TEST_F(FileCommands, AMissingFileShowsCannotOpenAndChangesNothing) {
 
     ASSERT_TRUE(dialog->shown);
     ASSERT_TRUE(error->shown);
-    EXPECT_EQ(error->text, QStringLiteral("Cannot open file ") + path + QStringLiteral("."));
+    EXPECT_EQ(error->text, QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path) +
+                               QStringLiteral("."));
     EXPECT_EQ(error->icon, QMessageBox::Critical);
     EXPECT_TRUE(error->applicationModal);
     EXPECT_EQ(form_->editor->Text(), "kept\r\n");
@@ -211,7 +212,7 @@ TEST_P(OpenHugeFile, BeyondTheEditorCapacityIsRefusedAndTheTextKept) {
     } else {
         EXPECT_FALSE(error->shown);
         EXPECT_EQ(form_->editor->Text(), c.editor);
-        EXPECT_EQ(Status(), Path("huge.txt").toStdString());
+        EXPECT_EQ(Status(), Shown(Path("huge.txt")));
     }
 }
 
@@ -273,7 +274,7 @@ TEST_P(FileDialogs, TheNextUseOpensWithTheLastChosenFileAndACancelShowsIt) {
     ASSERT_TRUE(second->shown);
     EXPECT_EQ(second->typedName, QStringLiteral("chosen.txt"));
     EXPECT_EQ(second->folder, folder_.path());
-    EXPECT_EQ(Status(), path.toStdString());
+    EXPECT_EQ(Status(), Shown(path));
     EXPECT_EQ(form_->editor->Text(), "two\r\n");
 }
 
@@ -323,7 +324,7 @@ TEST_F(FileCommands, SaveWritesTheEditorTextByteForByte) {
 
     ASSERT_TRUE(dialog->shown);
     EXPECT_EQ(ReadBytes(Path("new.txt")), "\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xec\xe8\xf0\r\nlast");
-    EXPECT_EQ(Status(), Path("new.txt").toStdString());
+    EXPECT_EQ(Status(), Shown(Path("new.txt")));
     EXPECT_EQ(FolderContents(), QStringList{QStringLiteral("new.txt")});
 }
 
@@ -340,7 +341,7 @@ TEST_P(SaveTypedName, GetsTheDefaultExtensionOnlyWhenItHasNone) {
     form_->saveButton->Handle()->click();
 
     EXPECT_EQ(FolderContents(), QStringList{QString::fromUtf8(GetParam().written)});
-    EXPECT_EQ(Status(), Path(GetParam().written).toStdString());
+    EXPECT_EQ(Status(), Shown(Path(GetParam().written)));
     EXPECT_EQ(ReadBytes(Path(GetParam().written)), "x");
 }
 
@@ -405,7 +406,8 @@ TEST_P(SaveUncreatable, ShowsCannotCreateAndChangesNothing) {
     SaveByButton(path);
 
     ASSERT_TRUE(error->shown);
-    EXPECT_EQ(error->text, QStringLiteral("Cannot create file ") + path + QStringLiteral("."));
+    EXPECT_EQ(error->text, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path) +
+                               QStringLiteral("."));
     EXPECT_EQ(error->icon, QMessageBox::Critical);
     EXPECT_EQ(Status(), "before");
     EXPECT_EQ(form_->editor->Text(), "text\r\n");

@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 
+#include <QDir>
 #include <QMainWindow>
 #include <QPushButton>
 
@@ -16,6 +17,10 @@ void FileWindowTest::TearDown() {
 
 QString FileWindowTest::Path(const char* name) const {
     return folder_.filePath(QString::fromUtf8(name));
+}
+
+std::string FileWindowTest::Shown(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
 std::string FileWindowTest::Status() const {

@@ -24,6 +24,8 @@ protected:
     void TearDown() override;
 
     QString Path(const char* name) const;
+    // A path as the window shows it: with the system's separator.
+    static std::string Shown(const QString& path);
     std::string Status() const;
 
     // Opens or saves by the Open or Save button, typing the name (a full path, or a name in the

@@ -16,6 +16,7 @@
 
 #include "Classes.h"
 #include "FileLayerTest.h"
+#include "ShownPath.h"
 #include "TestFiles.h"
 
 namespace {
@@ -42,13 +43,13 @@ TEST_P(NotAFileOnADisk, CannotBeOpenedNorCreated) {
         ReadFileBytes(path);
         ADD_FAILURE() << "read " << path;
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + path);
+        EXPECT_EQ(e.Message(), "Cannot open file " + ShownPath(path));
     }
     try {
         SaveFileBytes(path, "text\r\n");
         ADD_FAILURE() << "saved " << path;
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + path);
+        EXPECT_EQ(e.Message(), "Cannot create file " + ShownPath(path));
     }
     EXPECT_TRUE(Contents().isEmpty()) << Contents().join(u' ').toStdString();
     EXPECT_TRUE(QFileInfo(folder_.path()).isDir());
@@ -70,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const auto& d) { return In(d, "nul .txt"); }},
         RefusedCase{"AuxWithForwardSlashes", [](const auto& d) { return d.filePath("aux.txt"); }},
         RefusedCase{"ConsoleInput", [](const auto& d) { return In(d, "CONIN$"); }},
+        // The name typed as "COM1:" in a file dialog, with and without the default extension.
+        RefusedCase{"ComNameWithColon", [](const auto& d) { return In(d, "COM1:"); }},
+        RefusedCase{"ComNameWithColonAndExtension",
+                    [](const auto& d) { return In(d, "COM1:.txt"); }},
+        RefusedCase{"ComNameWithTrailingDots", [](const auto& d) { return In(d, "com1..."); }},
+        RefusedCase{"AlternateDataStream", [](const auto& d) { return In(d, "a.txt:stream"); }},
         // The device namespace and the paths that pass by the name rules.
         RefusedCase{"DeviceNamespacePort",
                     [](const auto&) { return QStringLiteral("\\\\.\\COM1"); }},
@@ -79,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const auto&) { return QStringLiteral("//./nul"); }},
         RefusedCase{"UnparsedPath",
                     [](const auto& d) { return QStringLiteral("\\\\?\\") + In(d, "a.txt"); }},
+        RefusedCase{"NtObjectPath",
+                    [](const auto& d) { return QStringLiteral("\\??\\") + In(d, "a.txt"); }},
         RefusedCase{"Folder", [](const auto& d) { return QDir::toNativeSeparators(d.path()); }},
         RefusedCase{"Empty", [](const auto&) { return QString(); }}),
     [](const auto& row) { return std::string(row.param.name); });
