@@ -3,7 +3,8 @@
 # mingw-w64 and the Qt of build-qt-windows.sh (built first when missing: about 30 minutes on two
 # cores), and lays out dist/windows as a folder that runs on Windows as it is: the programs, the
 # DLLs they load (Qt's, the compiler's runtime), the Windows platform plugin and Qt's Windows
-# style. Then packs that folder into dist/quillon-windows.zip.
+# style, the licence and the third-party notices. Then packs that folder into
+# dist/quillon-windows.zip.
 #
 # QUILLON_QT_WINDOWS names a Qt for Windows to use instead of the cache's.
 set -euo pipefail
@@ -64,6 +65,12 @@ while [ ${#pending[@]} -gt 0 ]; do
         done
     done < <(imports "$file")
 done
+
+# The licence and the third-party notices, with Windows line ends.
+# shellcheck source=lib/windows-notices.sh
+. "$root/scripts/lib/windows-notices.sh"
+sed 's/$/\r/' LICENSE >"$dist/LICENSE.txt"
+windows_notices "$dist" "$dist/THIRD-PARTY-NOTICES.txt"
 
 # The zip holds one folder, quillon-windows, with the same times for every build.
 stage=$root/build/windows/zip

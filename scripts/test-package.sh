@@ -106,9 +106,13 @@ for s in "${sizes[@]}"; do
         pass "icon ${s}x${s}" || fail "icon $icon missing or not $s x $s"
 done
 
-for f in copyright changelog.gz README.signsim.md; do
+for f in copyright changelog.gz README.signsim.md THIRD-PARTY-NOTICES.txt; do
     [ -s "/usr/share/doc/quillon/$f" ] && pass "doc $f" || fail "no /usr/share/doc/quillon/$f"
 done
+grep -qx "License: Expat" /usr/share/doc/quillon/copyright &&
+    grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+        /usr/share/doc/quillon/copyright && pass "copyright: machine-readable, MIT (Expat)" ||
+    fail "copyright does not name the MIT licence in the machine-readable format"
 [ -f /usr/share/consolefonts/FullCyrSlav-VGA8.psf.gz ] && pass "signsim's font installed" ||
     fail "signsim's font missing"
 
