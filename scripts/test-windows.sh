@@ -510,6 +510,19 @@ fi
     console-setup-linux wine wine64 fonts-wine bubblewrap xvfb x11-utils xdotool xclip \
     imagemagick jq python3-minimal
 "$root/scripts/build-windows.sh"
+
+# What a user unpacks: the programs with the licence and the third-party notices.
+zip_result=passed
+listing=$(cmake -E tar tf "$root/dist/quillon-windows.zip")
+for file in LICENSE.txt THIRD-PARTY-NOTICES.txt quillon-d.exe Qt6Core.dll; do
+    if grep -qx "quillon-windows/$file" <<<"$listing"; then
+        pass "the zip holds $file"
+    else
+        fail "the zip holds no $file"
+        zip_result=FAILED
+    fi
+done
+
 echo "=== signsim and layout-table for this machine ==="
 cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
 cmake --build "$out/linux" -j "$(nproc)" --target signsim layout-table
@@ -523,5 +536,5 @@ units_result=passed
 if [ $# -eq 0 ]; then
     "$root/scripts/test-windows-units.sh" || units_result=FAILED
 fi
-echo "=== Windows: programs $programs_result, tests $units_result ==="
-[ "$programs_result" = passed ] && [ "$units_result" = passed ]
+echo "=== Windows: zip $zip_result, programs $programs_result, tests $units_result ==="
+[ "$zip_result" = passed ] && [ "$programs_result" = passed ] && [ "$units_result" = passed ]
