@@ -4,7 +4,8 @@
 # cores), and lays out dist/windows as a folder that runs on Windows as it is: the programs, the
 # DLLs they load (Qt's, the compiler's runtime), the Windows platform plugin and Qt's Windows
 # style, the licence and the third-party notices. Then packs that folder into
-# dist/quillon-windows.zip.
+# dist/quillon-windows.zip and into an installer, dist/quillon-<version>-setup.exe (NSIS).
+# QUILLON_SIGN_CERT and QUILLON_SIGN_KEY (PEM files) sign every program and the installer.
 #
 # QUILLON_QT_WINDOWS names a Qt for Windows to use instead of the cache's.
 set -euo pipefail
@@ -15,17 +16,29 @@ dist=$root/dist/windows
 zip=$root/dist/quillon-windows.zip
 triplet=x86_64-w64-mingw32
 
-"$root/scripts/install-deps.sh" cmake make ccache g++-mingw-w64-x86-64-posix \
-    binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools
+"$root/scripts/install-deps.sh" cmake make ccache g++ g++-mingw-w64-x86-64-posix \
+    binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools icoutils nsis osslsigncode
 # shellcheck source=lib/windows-build.sh
 . "$root/scripts/lib/windows-build.sh"
 windows_qt
+
+# The program icon, drawn by this machine's build of the program that draws the Linux icons, as
+# one .ico with the sizes Windows shows (256 kept as PNG, as Windows expects it).
+echo "=== the program icon ==="
+host=$root/build/windows/host
+icon=$root/build/windows/quillon.ico
+cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
+cmake --build "$host" -j "$(nproc)" --target render_icons
+rm -rf "$host/icons"
+QT_QPA_PLATFORM=offscreen "$host/packaging/render_icons" "$host/icons" 16 24 32 48 256
+icotool -c -o "$icon" "$host"/icons/{16,24,32,48}x*/apps/quillon.png \
+    -r "$host/icons/256x256/apps/quillon.png"
 
 echo "=== the programs for Windows ==="
 windows_build_folder "$out"
 cmake -S . -B "$out" "${windows_toolchain[@]}" "${windows_launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF -DCMAKE_PREFIX_PATH="$qt_windows" \
-    -DQT_HOST_PATH=/usr >/dev/null
+    -DQT_HOST_PATH=/usr -DQUILLON_WINDOWS_ICON="$icon" >/dev/null
 programs=(quillon-s quillon-d quillon-c digitsplit)
 cmake --build "$out" -j "$(nproc)" --target "${programs[@]}"
 
@@ -72,6 +85,18 @@ done
 sed 's/$/\r/' LICENSE >"$dist/LICENSE.txt"
 windows_notices "$dist" "$dist/THIRD-PARTY-NOTICES.txt"
 
+# Signed when a certificate is given.
+# shellcheck source=lib/windows-sign.sh
+. "$root/scripts/lib/windows-sign.sh"
+if windows_signing; then
+    for program in "$dist"/*.exe; do
+        windows_sign "$program"
+    done
+    echo "Signed with $QUILLON_SIGN_CERT."
+else
+    echo "Not signed: QUILLON_SIGN_CERT and QUILLON_SIGN_KEY name no certificate."
+fi
+
 # The zip holds one folder, quillon-windows, with the same times for every build.
 stage=$root/build/windows/zip
 rm -rf "$stage"
@@ -79,6 +104,15 @@ mkdir -p "$stage"
 cp -r "$dist" "$stage/quillon-windows"
 (cd "$stage" && cmake -E tar cf "$zip" --format=zip --mtime="2026-01-01 00:00:00 UTC" quillon-windows)
 
+echo "=== the installer ==="
+# shellcheck source=lib/windows-installer.sh
+. "$root/scripts/lib/windows-installer.sh"
+version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+setup=$root/dist/quillon-$version-setup.exe
+rm -f "$root"/dist/quillon-*-setup.exe
+windows_installer "$dist" "$icon" "$version" "$setup"
+
 echo "=== dist/windows ==="
 (cd "$dist" && find . -type f | sort | xargs ls -l | awk '{printf "%10d  %s\n", $5, $9}')
-echo "$(du -sh "$dist" | cut -f1) in dist/windows; $(du -h "$zip" | cut -f1) in dist/quillon-windows.zip"
+echo "$(du -sh "$dist" | cut -f1) in dist/windows; $(du -h "$zip" | cut -f1) in dist/quillon-windows.zip;" \
+    "$(du -h "$setup" | cut -f1) in dist/$(basename "$setup")"

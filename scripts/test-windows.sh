@@ -39,6 +39,16 @@ fail() {
     echo "FAIL  $*"
     failures=$((failures + 1))
 }
+# Passes when the command succeeds.
+check() {  # what, command...
+    local what=$1
+    shift
+    if "$@"; then
+        pass "$what"
+    else
+        fail "$what"
+    fi
+}
 # Passes when the actual value equals the expected one.
 check_equal() {  # what, actual, expected
     if [ "$2" = "$3" ]; then
@@ -463,6 +473,109 @@ test_digitsplit() {
     stop_program
 }
 
+# --- the installer ----------------------------------------------------------------------------
+
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon'
+
+# A value of the uninstall key, or nothing.
+uninstall_value() {  # name
+    wine reg query "$uninstall_key" /v "$1" 2>/dev/null </dev/null | tr -d '\r' |
+        sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+
+# The Windows folder (%LOCALAPPDATA%, %APPDATA%) as a path of this machine.
+windows_folder() {  # variable name
+    winepath -u "$(wine cmd /c echo "%$1%" </dev/null 2>/dev/null | tr -d '\r')" 2>/dev/null
+}
+
+# Runs a setup program or uninstaller silently and waits until Wine has no process of it left.
+run_silently() {  # program, arguments...
+    wine "$@" /S >>"$run/installer.log" 2>&1 </dev/null
+    wait_for "$event_timeout" bash -c '! pgrep -f "uninstall.exe|Au_.exe|setup.exe" >/dev/null'
+}
+
+# Every file of dist/windows is in the folder, with the same bytes.
+installed_like_dist() {  # folder
+    (cd "$dist" && find . -type f) | while read -r file; do
+        cmp -s "$dist/$file" "$1/$file" || return 1
+    done
+}
+
+test_installer() {
+    local setup older local_data app_data folder start user_file file link program version
+    setup=$(ls "$root"/dist/quillon-*-setup.exe)
+    version=$(basename "$setup" | sed 's/^quillon-\(.*\)-setup\.exe$/\1/')
+    older=$out/installer/quillon-older-setup.exe
+    local_data=$(windows_folder LOCALAPPDATA)
+    app_data=$(windows_folder APPDATA)
+    folder=$local_data/Programs/Quillon
+    start="$app_data/Microsoft/Windows/Start Menu/Programs/Quillon"
+
+    # An older build first; the current one then replaces it in place.
+    run_silently "$older"
+    check_equal "installer: the older build's version" "$(uninstall_value DisplayVersion)" 0.9.0
+    user_file=$folder/my-text.txt
+    printf 'kept\r\n' >"$user_file"
+    run_silently "$setup"
+    check_equal "installer: version after the upgrade" "$(uninstall_value DisplayVersion)" \
+        "$version"
+    check_equal "installer: uninstall entries named Quillon" \
+        "$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+            </dev/null 2>/dev/null | tr -d '\r' | grep -c 'Uninstall\\Quillon')" 1
+    if installed_like_dist "$folder" && [ -f "$folder/uninstall.exe" ]; then
+        pass "installer: every file of dist/windows and the uninstaller in $folder"
+    else
+        fail "installer: $folder does not hold dist/windows and the uninstaller"
+    fi
+    check "installer: the upgrade keeps a file of the user's" test -f "$user_file"
+
+    for link in "Quillon S (speed):quillon-s" "Quillon D (digits):quillon-d" \
+        "Quillon C (COM only):quillon-c" "digitsplit:digitsplit"; do
+        file="$start/${link%%:*}.lnk"
+        program="Programs\\Quillon\\${link##*:}.exe"
+        if [ -f "$file" ] && { strings -a "$file"; strings -e l "$file"; } | grep -q -i -F "$program"; then
+            pass "installer: Start menu '${link%%:*}' leads to $program"
+        else
+            fail "installer: no Start menu entry '${link%%:*}' leading to $program"
+        fi
+    done
+
+    check_equal "installer: DisplayName" "$(uninstall_value DisplayName)" Quillon
+    check_equal "installer: Publisher" "$(uninstall_value Publisher)" "the Quillon developers"
+    local windows_folder_path
+    windows_folder_path=$(winepath -w "$folder" 2>/dev/null | tr -d '\r')
+    check_equal "installer: InstallLocation" "$(uninstall_value InstallLocation)" \
+        "$windows_folder_path"
+    check_equal "installer: DisplayIcon" "$(uninstall_value DisplayIcon)" \
+        "$windows_folder_path\\quillon-d.exe,0"
+    check_equal "installer: UninstallString" "$(uninstall_value UninstallString)" \
+        "\"$windows_folder_path\\uninstall.exe\""
+    check_equal "installer: QuietUninstallString" "$(uninstall_value QuietUninstallString)" \
+        "\"$windows_folder_path\\uninstall.exe\" /S"
+    check_equal "installer: NoModify" "$(uninstall_value NoModify)" 0x1
+    check_equal "installer: NoRepair" "$(uninstall_value NoRepair)" 0x1
+    check "installer: EstimatedSize $(uninstall_value EstimatedSize)" \
+        grep -qx '0x[0-9a-f]*' <<<"$(uninstall_value EstimatedSize)"
+
+    # The installed program as a user starts it: an upload byte for byte through COM1.
+    local dist_built=$dist
+    dist=$folder
+    test_loader d
+    dist=$dist_built
+
+    run_silently "$folder/uninstall.exe"
+    if [ -z "$(uninstall_value DisplayName)" ]; then
+        pass "uninstaller: the uninstall key is gone"
+    else
+        fail "uninstaller: the uninstall key is still there"
+    fi
+    local left
+    left=$(cd "$folder" 2>/dev/null && find . -type f ! -path ./my-text.txt | sort | tr '\n' ' ')
+    check_equal "uninstaller: installed files left" "$left" ""
+    check "uninstaller: keeps the user's file and its folder" test -f "$user_file"
+    check "uninstaller: the Start menu folder is gone" test ! -e "$start"
+}
+
 # --- the run ----------------------------------------------------------------------------------
 
 # Puts Wine's own fonts (fonts-wine: "MS Sans Serif", Tahoma, ...) in the prefix's Fonts folder,
@@ -484,11 +597,12 @@ in_sandbox() {
     rm -rf "$shots"
     mkdir -p "$shots"
     local program programs=("$@")
-    [ ${#programs[@]} -gt 0 ] || programs=(quillon-d quillon-s quillon-c digitsplit)
+    [ ${#programs[@]} -gt 0 ] || programs=(quillon-d quillon-s quillon-c digitsplit installer)
     for program in "${programs[@]}"; do
         case $program in
             quillon-[sdc]) test_loader "${program#quillon-}" ;;
             digitsplit) test_digitsplit ;;
+            installer) test_installer ;;
             *) fail "no program called '$program'" ;;
         esac
     done
@@ -506,22 +620,69 @@ if [ "${1:-}" = --in-sandbox ]; then
     exit
 fi
 
-"$root/scripts/install-deps.sh" cmake make ccache g++ qt6-base-dev zlib1g-dev \
-    console-setup-linux wine wine64 fonts-wine bubblewrap xvfb x11-utils xdotool xclip \
+"$root/scripts/install-deps.sh" cmake make ccache g++ qt6-base-dev zlib1g-dev icoutils \
+    binutils nsis osslsigncode openssl console-setup-linux wine wine64 fonts-wine bubblewrap xvfb x11-utils xdotool xclip \
     imagemagick jq python3-minimal
 "$root/scripts/build-windows.sh"
 
-# What a user unpacks: the programs with the licence and the third-party notices.
-zip_result=passed
+# What a user unpacks: the programs with the licence and the third-party notices, each program
+# with its icon, version information and manifest.
+# shellcheck source=lib/exe-resources.sh
+. "$root/scripts/lib/exe-resources.sh"
 listing=$(cmake -E tar tf "$root/dist/quillon-windows.zip")
 for file in LICENSE.txt THIRD-PARTY-NOTICES.txt quillon-d.exe Qt6Core.dll; do
     if grep -qx "quillon-windows/$file" <<<"$listing"; then
         pass "the zip holds $file"
     else
         fail "the zip holds no $file"
-        zip_result=FAILED
     fi
 done
+version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+for edition in S D C; do
+    check_exe_resources "$root/dist/windows/quillon-${edition,,}.exe" "$version" \
+        "Quillon $edition: loads texts into an LED running-text sign"
+done
+check_exe_resources "$root/dist/windows/digitsplit.exe" "$version" \
+    "Quillon digitsplit: splits a number into digits"
+
+# The signing path, with a throwaway self-signed certificate: every program and the setup
+# program carry a well-formed SHA-256 signature (trusted here only because the check is told to
+# trust that certificate).
+signing=$out/signing
+rm -rf "$signing"
+mkdir -p "$signing"
+cp -r "$root/dist/windows" "$signing/windows"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quillon test signing" \
+    -addext "extendedKeyUsage=codeSigning" -keyout "$signing/key.pem" \
+    -out "$signing/cert.pem" 2>/dev/null
+(
+    export QUILLON_SIGN_CERT=$signing/cert.pem QUILLON_SIGN_KEY=$signing/key.pem
+    # shellcheck source=lib/windows-installer.sh
+    . "$root/scripts/lib/windows-installer.sh"
+    for program in "$signing"/windows/*.exe; do
+        windows_sign "$program"
+    done
+    windows_installer "$signing/windows" "$out/quillon.ico" "$version" "$signing/setup.exe"
+)
+signed_sha256() {  # certificate, file
+    local answer
+    answer=$(osslsigncode verify -CAfile "$1" -in "$2" 2>&1)
+    grep -q "^Succeeded" <<<"$answer" && grep -q "digest algorithm *: SHA256" <<<"$answer"
+}
+for file in "$signing"/windows/*.exe "$signing/setup.exe"; do
+    check "signed: $(basename "$file") has a SHA-256 signature" \
+        signed_sha256 "$signing/cert.pem" "$file"
+done
+
+files_result=passed
+[ "$failures" -eq 0 ] || files_result=FAILED
+
+# An older build's installer, for the installer test's upgrade: the same files, version 0.9.0.
+# shellcheck source=lib/windows-installer.sh
+. "$root/scripts/lib/windows-installer.sh"
+mkdir -p "$out/installer"
+windows_installer "$root/dist/windows" "$out/quillon.ico" 0.9.0 \
+    "$out/installer/quillon-older-setup.exe"
 
 echo "=== signsim and layout-table for this machine ==="
 cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
@@ -536,5 +697,5 @@ units_result=passed
 if [ $# -eq 0 ]; then
     "$root/scripts/test-windows-units.sh" || units_result=FAILED
 fi
-echo "=== Windows: zip $zip_result, programs $programs_result, tests $units_result ==="
-[ "$zip_result" = passed ] && [ "$programs_result" = passed ] && [ "$units_result" = passed ]
+echo "=== Windows: files $files_result, programs $programs_result, tests $units_result ==="
+[ "$files_result" = passed ] && [ "$programs_result" = passed ] && [ "$units_result" = passed ]
