@@ -8,7 +8,8 @@ namespace signsim {
 FrameSplitter::FrameSplitter(Micros framePause, Micros uploadPause)
     : framePause_(framePause), uploadPause_(uploadPause) {}
 
-std::vector<SplitEvent> FrameSplitter::Arrive(std::string_view bytes, Micros at) {
+std::vector<SplitEvent> FrameSplitter::Arrive(std::string_view bytes, Micros at,
+                                              Micros readerLate) {
     std::vector<SplitEvent> events = Idle(at);
     if (bytes.empty()) {
         return events;
@@ -24,6 +25,10 @@ std::vector<SplitEvent> FrameSplitter::Arrive(std::string_view bytes, Micros at)
     const std::size_t kept = std::min(bytes.size(), kMaxFrameBytes - frame_.size());
     frame_.append(bytes.substr(0, kept));
     dropped_ += bytes.size() - kept;
+    // Less than a frame pause late, the reader's stamps still keep two frames apart.
+    if (readerLate > framePause_) {
+        frameLate_ = std::max(frameLate_, readerLate);
+    }
     lastByte_ = at;
     return events;
 }
@@ -69,8 +74,12 @@ void FrameSplitter::CloseFrame(std::vector<SplitEvent>& events) {
     if (dropped_ > 0) {
         overlong_.push_back(index);
     }
+    if (frameLate_ > Micros{0}) {
+        late_.push_back({index, frameLate_});
+    }
     events.emplace_back(FrameDone{index, std::move(frame_), frameStart_ - uploadStart_,
-                                  std::exchange(dropped_, 0)});
+                                  std::exchange(dropped_, 0),
+                                  std::exchange(frameLate_, Micros{0})});
     frame_.clear();
 }
 
@@ -79,9 +88,10 @@ void FrameSplitter::CloseUpload(std::vector<SplitEvent>& events) {
         return;
     }
     uploadOpen_ = false;
-    events.emplace_back(UploadDone{std::move(frames_), std::move(overlong_)});
+    events.emplace_back(UploadDone{std::move(frames_), std::move(overlong_), std::move(late_)});
     frames_.clear();
     overlong_.clear();
+    late_.clear();
 }
 
 }  // namespace signsim

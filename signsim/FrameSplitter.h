@@ -1,6 +1,8 @@
 // Cuts a timed byte stream into frames and uploads. Nothing marks where a frame ends but the
 // silence after it: a pause of at least the frame pause closes a frame, a pause longer than the
-// upload pause closes the upload. Plain C++: no Qt, no I/O; the caller supplies the clock.
+// upload pause closes the upload. A frame whose bytes were read while the reader itself ran more
+// than a frame pause late is marked, as its silences may have been lost on the reader's side.
+// Plain C++: no Qt, no I/O; the caller supplies the clock.
 #pragma once
 
 #include <chrono>
@@ -27,11 +29,21 @@ struct FrameDone {
     std::string bytes;          // never empty; the first kMaxFrameBytes of a longer frame
     Micros sinceUpload;         // from the upload's first byte to this frame's first byte
     std::uint64_t dropped = 0;  // the frame's bytes after those kept: counted, not kept
+    Micros late{0};             // how late the reader was for its bytes, when marked; else 0
+};
+
+// A frame of an upload that the reader took off the line late: `by` after it meant to.
+struct LateFrame {
+    int number;  // from 1
+    Micros by;
+
+    bool operator==(const LateFrame&) const = default;
 };
 
 struct UploadDone {
     std::vector<std::string> frames;  // as in FrameDone::bytes
     std::vector<int> overlong;        // the numbers of the frames that dropped bytes, ascending
+    std::vector<LateFrame> late;      // the frames marked late, ascending
 };
 
 using SplitEvent = std::variant<FrameDone, UploadDone>;
@@ -41,8 +53,10 @@ public:
     explicit FrameSplitter(Micros framePause = kDefaultFramePause,
                            Micros uploadPause = kDefaultUploadPause);
 
-    // Bytes read at `at`. Times never go backwards.
-    std::vector<SplitEvent> Arrive(std::string_view bytes, Micros at);
+    // Bytes read at `at`, by a reader that woke `readerLate` after it meant to. Times never go
+    // backwards. More than a frame pause late marks the frame the bytes go into.
+    std::vector<SplitEvent> Arrive(std::string_view bytes, Micros at,
+                                   Micros readerLate = Micros{0});
 
     // No bytes up to `now`: closes what the silence has closed by then.
     std::vector<SplitEvent> Idle(Micros now);
@@ -66,8 +80,10 @@ private:
     Micros lastByte_{};
     std::string frame_;
     std::uint64_t dropped_ = 0;
+    Micros frameLate_{0};
     std::vector<std::string> frames_;
     std::vector<int> overlong_;
+    std::vector<LateFrame> late_;
 };
 
 }  // namespace signsim

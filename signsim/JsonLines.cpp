@@ -61,8 +61,15 @@ std::string FrameLine(const FrameDone& frame) {
     // A frame cut short tells how many bytes it held.
     const std::string held =
         frame.dropped > 0 ? ",\"bytes\":" + std::to_string(frame.bytes.size() + frame.dropped) : "";
+    // A frame read while the reader ran late tells by how much.
+    const std::string late =
+        frame.late > Micros{0}
+            ? ",\"late\":" +
+                  std::to_string(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(frame.late).count())
+            : "";
     return "{\"frame\":" + std::to_string(frame.index) + ",\"hex\":\"" + hex +
-           "\",\"ms\":" + std::to_string(ms.count()) + held + "}";
+           "\",\"ms\":" + std::to_string(ms.count()) + held + late + "}";
 }
 
 std::string UploadLine(int number, const DecodedUpload& upload) {

@@ -11,7 +11,8 @@ namespace signsim {
 
 // {"frame":1,"hex":"30","ms":0}: the frame's number in its upload, its bytes in lower-case hex
 // and its first byte's arrival in whole milliseconds after the upload's first byte. A frame cut
-// to kMaxFrameBytes adds "bytes", how many it held.
+// to kMaxFrameBytes adds "bytes", how many it held; a frame marked late adds "late", how late the
+// reader was in whole milliseconds.
 std::string FrameLine(const FrameDone& frame);
 
 // {"upload":1,"edition":"D","length":2,"speed":null,"text":"AB","frames":513,"anomalies":[]}:

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "WaitPlan.h"
+
 namespace signsim {
 
 Micros MonotonicNow() {
@@ -19,6 +21,7 @@ Micros MonotonicNow() {
 Receiver::Receiver(int fd, stream::Edition edition, Micros framePause, Micros uploadPause,
                    ReceiverEvents events)
     : fd_(fd),
+      framePause_(framePause),
       uploadPause_(uploadPause),
       edition_(edition),
       splitter_(framePause, uploadPause),
@@ -46,12 +49,13 @@ void Receiver::Stop() noexcept {
 ReceiverEnd Receiver::Run() {
     std::string why;
     ReceiverEnd end = ReceiverEnd::Stopped;
+    WaitPlan plan(framePause_, uploadPause_, MonotonicNow());
     for (;;) {
         // With nothing open, the wait ends after an upload pause all the same, to say that the
         // line is quiet.
         const std::optional<Micros> deadline = splitter_.NextDeadline();
-        const Micros left =
-            deadline ? std::max(*deadline - MonotonicNow(), Micros{0}) : uploadPause_;
+        const Micros waitEnd = plan.End(deadline);
+        const Micros left = std::max(waitEnd - MonotonicNow(), Micros{0});
         const timespec timeout{static_cast<time_t>(left.count() / 1'000'000),
                                static_cast<long>(left.count() % 1'000'000 * 1000)};
         std::array<pollfd, 2> fds = {pollfd{fd_, POLLIN, 0}, pollfd{wakeRead_, POLLIN, 0}};
@@ -67,6 +71,7 @@ ReceiverEnd Receiver::Run() {
         if (fds[1].revents != 0) {
             break;
         }
+        const Micros late = plan.Woke(waitEnd, MonotonicNow());
         if (ready == 0 && !deadline) {
             if (events_.quiet) {
                 events_.quiet();
@@ -74,7 +79,7 @@ ReceiverEnd Receiver::Run() {
             continue;
         }
         if ((fds[0].revents & POLLIN) != 0) {
-            const Drained drained = Drain();
+            const Drained drained = Drain(late);
             if (drained == Drained::Stopped) {
                 break;
             }
@@ -99,6 +104,9 @@ ReceiverEnd Receiver::Run() {
         }
         Deliver(splitter_.Idle(MonotonicNow()));
     }
+    if (events_.finishing) {
+        events_.finishing();
+    }
     Deliver(splitter_.Finish());
     if (!why.empty() && events_.ended) {
         events_.ended(why);
@@ -106,7 +114,7 @@ ReceiverEnd Receiver::Run() {
     return end;
 }
 
-Receiver::Drained Receiver::Drain() {
+Receiver::Drained Receiver::Drain(Micros late) {
     std::array<char, 4096> buffer;
     for (;;) {
         if (stopping_.load()) {
@@ -117,7 +125,7 @@ Receiver::Drained Receiver::Drain() {
         const Micros at = MonotonicNow();
         if (got > 0) {
             Deliver(splitter_.Arrive(std::string_view(buffer.data(), static_cast<std::size_t>(got)),
-                                     at));
+                                     at, late));
             continue;
         }
         if (got < 0 && errno == EINTR) {
@@ -149,7 +157,8 @@ void Receiver::Deliver(const std::vector<SplitEvent>& events) {
                 events_.quiet();
             }
             if (events_.upload) {
-                events_.upload(uploads_, DecodeUpload(edition_, upload->frames, upload->overlong));
+                events_.upload(uploads_, DecodeUpload(edition_, upload->frames, upload->overlong,
+                                                      upload->late));
             }
         }
     }

@@ -1,6 +1,7 @@
 // The reading loop: takes every arrival off the line with a monotonic timestamp, cuts the
 // stream into frames and uploads and decodes each upload. POSIX, no Qt. The events are
-// delivered on the thread that runs Run().
+// delivered on the thread that runs Run(), between reads: they must not wait for anything, or
+// the stamps of the next bytes come late.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,9 @@ struct ReceiverEvents {
     // Nothing is on its way: after each upload, and whenever the line has been quiet for an
     // upload pause with no frame or upload open.
     std::function<void()> quiet;
+    // The reading is over: what follows are the frame and upload that were still open, then
+    // `ended` if the line ended.
+    std::function<void()> finishing;
 };
 
 // Why Run() returned.
@@ -49,10 +53,11 @@ private:
 
     void Deliver(const std::vector<SplitEvent>& events);
     // Reads until the line is dry or has ended, or Stop() is called: a line that never runs
-    // dry must not hold off a stop.
-    Drained Drain();
+    // dry must not hold off a stop. `late`: how late this thread woke for these reads.
+    Drained Drain(Micros late);
 
     int fd_;
+    Micros framePause_;
     Micros uploadPause_;
     int readError_ = 0;  // of the read that failed
     std::atomic<bool> stopping_{false};

@@ -1,6 +1,7 @@
 #include "UploadDecoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <limits>
 #include <map>
@@ -113,7 +114,7 @@ std::optional<std::int64_t> ReadHeader(stream::Edition edition,
 }  // namespace
 
 DecodedUpload DecodeUpload(stream::Edition edition, const std::vector<std::string>& frames,
-                           const std::vector<int>& overlong) {
+                           const std::vector<int>& overlong, const std::vector<LateFrame>& late) {
     DecodedUpload upload;
     upload.edition = edition;
     upload.frames = static_cast<int>(frames.size());
@@ -138,6 +139,14 @@ DecodedUpload DecodeUpload(stream::Edition edition, const std::vector<std::strin
         }
     };
 
+    // How late the reader was for each frame, zero when on time.
+    std::vector<Micros> lateBy(frames.size());
+    for (const LateFrame& frame : late) {
+        if (frame.number >= 1 && static_cast<std::size_t>(frame.number) <= frames.size()) {
+            lateBy[static_cast<std::size_t>(frame.number) - 1] = frame.by;
+        }
+    }
+
     const std::size_t header = static_cast<std::size_t>(stream::HeaderFrames(edition));
     const std::size_t total = static_cast<std::size_t>(stream::FrameTotal(edition));
     reportCut(0, header);
@@ -153,8 +162,12 @@ DecodedUpload DecodeUpload(stream::Edition edition, const std::vector<std::strin
         if (cut[k]) {
             report.Add(FrameName(k) + cutShort);
         } else if (frame.size() > 1) {
-            report.Add(FrameName(k) + " holds " + std::to_string(frame.size()) +
-                       " bytes: frames merged");
+            const auto lateMs = std::chrono::duration_cast<std::chrono::milliseconds>(lateBy[k]);
+            report.Add(
+                FrameName(k) + " holds " + std::to_string(frame.size()) + " bytes: frames merged" +
+                (lateBy[k] > Micros{0}
+                     ? " while the simulator was " + std::to_string(lateMs.count()) + " ms late"
+                     : ""));
         }
         bool blanksOnly = true;
         for (const char byte : frame) {

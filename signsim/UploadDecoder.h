@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Edition.h"
+#include "FrameSplitter.h"
 
 namespace signsim {
 
@@ -29,8 +30,11 @@ struct DecodedUpload {
 
 // `overlong`: the numbers (from 1) of the frames that held more than kMaxFrameBytes and bring
 // only the first kMaxFrameBytes; a frame that brings more than that is overlong as well.
+// `late`: the frames that the reader took off the line late; frames merged in one of them are
+// put down to the reader, not to the sender.
 DecodedUpload DecodeUpload(stream::Edition edition, const std::vector<std::string>& frames,
-                           const std::vector<int>& overlong = {});
+                           const std::vector<int>& overlong = {},
+                           const std::vector<LateFrame>& late = {});
 
 // Decimal text as the loader writes it: "0", or digits without a leading zero, a minus sign
 // before them only if `allowMinus`; the value fits 32 bits.

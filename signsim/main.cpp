@@ -2,6 +2,7 @@
 // of its own or from a serial device, never writes to it, and shows the received text running
 // across the dots, or prints frames and uploads as JSON lines (--jsonl).
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QMetaObject>
@@ -9,15 +10,17 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "ApplicationTexts.h"
@@ -26,7 +29,9 @@
 #include "InputLine.h"
 #include "JsonLines.h"
 #include "Options.h"
+#include "ReaderPriority.h"
 #include "Receiver.h"
+#include "ReportQueue.h"
 #include "SignWindow.h"
 
 namespace {
@@ -68,47 +73,112 @@ void CatchStopSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-// What signsim says on standard error, on one line whatever a path holds.
+// What signsim says on standard error, on one line whatever a path holds; one write, so that
+// the reading and the writing thread never mix their messages.
 void Say(const std::string& message) {
-    std::cerr << "signsim: " << OneLineText(message) << '\n';
+    std::cerr << "signsim: " + OneLineText(message) + '\n';
 }
 
-// False when the line did not reach standard output; errno says why.
-bool PrintLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+// Runs the receiver on a thread of its own, at a raised priority where the system allows it.
+// `after` runs on that thread once the receiver is done, whether it returned or threw.
+std::future<signsim::ReceiverEnd> StartReading(signsim::Receiver& receiver,
+                                               std::function<void()> after = {}) {
+    return std::async(std::launch::async, [&receiver, after = std::move(after)] {
+        struct AtEnd {
+            const std::function<void()>& run;
+            ~AtEnd() {
+                if (run) {
+                    run();
+                }
+            }
+        } atEnd{after};
+        if (const std::string refused = signsim::RaiseThisThreadsPriority(); !refused.empty()) {
+            Say("reading at normal priority: " + refused);
+        }
+        return receiver.Run();
+    });
 }
 
+// Writes the line and a line break to standard output, waiting for as long as its reader takes;
+// false when that failed, errno saying why.
+bool WriteLine(std::string line) {
+    line.push_back('\n');
+    for (std::size_t written = 0; written < line.size();) {
+        const ssize_t wrote = write(STDOUT_FILENO, line.data() + written, line.size() - written);
+        if (wrote >= 0) {
+            written += static_cast<std::size_t>(wrote);
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // An output that whoever started signsim left non-blocking.
+            pollfd out{STDOUT_FILENO, POLLOUT, 0};
+            poll(&out, 1, -1);
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string DroppedLines(std::uint64_t count) {
+    return "standard output too slow: " + std::to_string(count) + " JSON line" +
+           (count == 1 ? "" : "s") + " dropped";
+}
+
+// The reading thread stamps and decodes; this thread writes the JSON lines, so that a reader of
+// them who falls behind never delays a stamp. What the queue cannot hold is dropped and counted
+// (said where the gap is, once per gap), except the reports that come after the reading has
+// ended: the frame and upload that were open then always follow.
 int RunHeadless(const Options& options, signsim::InputLine& line) {
-    signsim::Receiver* running = nullptr;
-    int outputError = 0;
-    // The first line that cannot be written stops the reading; nothing more is printed.
-    const auto print = [&running, &outputError](const std::string& text) {
-        if (outputError == 0 && !PrintLine(text)) {
-            outputError = errno != 0 ? errno : EIO;
-            running->Stop();
+    signsim::ReportQueue reports;
+    // Both on the reading thread; `why` is read once it has ended.
+    bool finishing = false;
+    std::string why;
+    const auto report = [&reports, &finishing](std::string text) {
+        if (finishing) {
+            reports.PushAlways(std::move(text));
+        } else {
+            reports.Push(std::move(text));
         }
     };
     signsim::Receiver receiver(
         line.Fd(), options.edition, options.framePause, options.uploadPause,
         {
             .frame =
-                [&print](const signsim::FrameDone& frame) { print(signsim::FrameLine(frame)); },
+                [&report](const signsim::FrameDone& frame) { report(signsim::FrameLine(frame)); },
             .upload =
-                [&print](int number, const signsim::DecodedUpload& upload) {
-                    print(signsim::UploadLine(number, upload));
+                [&report](int number, const signsim::DecodedUpload& upload) {
+                    report(signsim::UploadLine(number, upload));
                 },
-            .ended = [](const std::string& why) { Say(why); },
+            .ended = [&why](const std::string& text) { why = text; },
             .quiet = [&line] { line.ReleaseExclusiveIfUnheld(); },
+            .finishing = [&finishing] { finishing = true; },
         });
-    running = &receiver;
     gReceiver = &receiver;
     if (gStopRequested) {
         receiver.Stop();
     }
-    const signsim::ReceiverEnd end = receiver.Run();
+    std::future<signsim::ReceiverEnd> reading =
+        StartReading(receiver, [&reports] { reports.Close(); });
+
+    // The first line that cannot be written stops the reading; nothing more is written.
+    int outputError = 0;
+    for (;;) {
+        signsim::ReportQueue::Taken taken = reports.Take();
+        if (taken.droppedBefore > 0 && outputError == 0) {
+            Say(DroppedLines(taken.droppedBefore));
+        }
+        if (!taken.report) {
+            break;
+        }
+        if (outputError == 0 && !WriteLine(std::move(*taken.report))) {
+            outputError = errno != 0 ? errno : EIO;
+            receiver.Stop();
+        }
+    }
+    const signsim::ReceiverEnd end = reading.get();
     gReceiver = nullptr;
+    if (!why.empty()) {
+        Say(why);
+    }
     if (outputError != 0) {
         Say(std::string("standard output: ") + std::strerror(outputError));
         return 1;
@@ -160,14 +230,16 @@ int RunWindow(const Options& options, signsim::InputLine& line, int argc, char**
                         Qt::QueuedConnection);
                 },
             .quiet = [&line] { line.ReleaseExclusiveIfUnheld(); },
+            .finishing = nullptr,
         });
-    std::thread reader([&receiver] { receiver.Run(); });
+    std::future<signsim::ReceiverEnd> reading = StartReading(receiver);
 
     int stop[2];
     if (pipe2(stop, O_CLOEXEC | O_NONBLOCK) != 0) {
+        const int error = errno;
         receiver.Stop();
-        reader.join();
-        throw std::system_error(errno, std::generic_category(), "pipe2");
+        reading.wait();
+        throw std::system_error(error, std::generic_category(), "pipe2");
     }
     gStopFd = stop[1];
     QSocketNotifier stopNotifier(stop[0], QSocketNotifier::Read);
@@ -176,7 +248,7 @@ int RunWindow(const Options& options, signsim::InputLine& line, int argc, char**
     const int status = gStopRequested ? 0 : app.exec();
     gStopFd = -1;
     receiver.Stop();
-    reader.join();
+    reading.get();
     close(stop[0]);
     close(stop[1]);
     return status;

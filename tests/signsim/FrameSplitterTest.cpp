@@ -130,5 +130,76 @@ TEST(SplitTest, KeepsAFrameUpTo4096BytesAndCountsTheRest) {
     EXPECT_EQ(uploads[1].overlong, std::vector<int>{});
 }
 
+// A read by a reader that woke late: `lateMs` after the end of the wait it had set.
+struct LateArrival {
+    int ms;
+    std::string bytes;
+    int lateMs;
+};
+
+struct LateCase {
+    const char* name;
+    std::vector<LateArrival> arrivals;  // then the input ends
+    // Frames as "index:bytes", " late <ms>" added when marked; an ended upload as "U<frames>",
+    // each frame it lists as late as " <number>:<ms>".
+    std::vector<std::string> events;
+};
+
+void DescribeLate(const std::vector<SplitEvent>& events, std::vector<std::string>& out) {
+    for (const SplitEvent& event : events) {
+        if (const auto* frame = std::get_if<FrameDone>(&event)) {
+            out.push_back(std::to_string(frame->index) + ":" + frame->bytes);
+            if (frame->late > Micros{0}) {
+                out.back() += " late " + std::to_string(frame->late.count() / 1000);
+            }
+        } else {
+            const auto& upload = std::get<UploadDone>(event);
+            out.push_back("U" + std::to_string(upload.frames.size()));
+            for (const LateFrame& late : upload.late) {
+                out.back() += " " + std::to_string(late.number) + ":" +
+                              std::to_string(late.by.count() / 1000);
+            }
+        }
+    }
+}
+
+class LateSplitTest : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(LateSplitTest, MarksTheFramesOfLateReads) {
+    FrameSplitter splitter;  // 10 ms between frames, more than 1 s between uploads
+    std::vector<std::string> events;
+    for (const LateArrival& arrival : GetParam().arrivals) {
+        DescribeLate(
+            splitter.Arrive(arrival.bytes, milliseconds{arrival.ms}, milliseconds{arrival.lateMs}),
+            events);
+    }
+    DescribeLate(splitter.Finish(), events);
+    EXPECT_EQ(events, GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrivals, LateSplitTest,
+    ::testing::Values(
+        LateCase{"OnTime", {{0, "A", 0}, {30, "B", 0}}, {"1:A", "2:B", "U2"}},
+        LateCase{"LateReadMarksTheFrameItStarts",
+                 {{0, "A", 0}, {65, "BC", 35}},
+                 {"1:A", "2:BC late 35", "U2 2:35"}},
+        LateCase{"AFramePauseLateIsOnTime", {{0, "A", 0}, {40, "BC", 10}}, {"1:A", "2:BC", "U2"}},
+        LateCase{"MoreThanAFramePauseLate",
+                 {{0, "A", 0}, {41, "BC", 11}},
+                 {"1:A", "2:BC late 11", "U2 2:11"}},
+        LateCase{
+            "LateReadJoiningAnOpenFrame", {{0, "A", 0}, {5, "B", 20}}, {"1:AB late 20", "U1 1:20"}},
+        LateCase{"TheLatestReadOfAFrameCounts",
+                 {{0, "A", 25}, {5, "B", 15}},
+                 {"1:AB late 25", "U1 1:25"}},
+        LateCase{"OnlyTheFramesOfLateReads",
+                 {{0, "0", 0}, {30, "A", 30}, {60, "B", 0}, {90, "C", 12}},
+                 {"1:0", "2:A late 30", "3:B", "4:C late 12", "U4 2:30 4:12"}},
+        LateCase{"TheNextUploadStartsOnTime",
+                 {{0, "A", 30}, {2000, "B", 0}},
+                 {"1:A late 30", "U1 1:30", "1:B", "U1"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 }  // namespace
 }  // namespace signsim

@@ -1,19 +1,24 @@
 // The signsim program itself in --jsonl mode, as scripts and the benchmark run it: it writes
 // its pseudo-terminal's path to a file, prints a line per frame and per upload, and on SIGTERM
-// reports the upload in progress and exits, removing the path file. Also the program as a whole,
-// window or not: how it stops and what it refuses.
+// reports the upload in progress and exits, removing the path file; a reader of its output that
+// falls behind never holds up its reading. Also the program as a whole, window or not: how it
+// stops and what it refuses.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -52,8 +57,9 @@ protected:
         rmdir(dir_.c_str());
     }
 
-    // Window mode runs on the offscreen platform.
-    void Start(std::vector<std::string> args) {
+    // Window mode runs on the offscreen platform. A plain user is nobody when the test runs as
+    // root, else the test's own.
+    void Start(std::vector<std::string> args, bool plainUser = false) {
         int outFds[2];
         int errFds[2];
         ASSERT_EQ(pipe2(outFds, O_CLOEXEC), 0);
@@ -63,6 +69,10 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, outFds[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, errFds[1], STDERR_FILENO);
         args.insert(args.begin(), SIGNSIM_BINARY);
+        if (plainUser && geteuid() == 0) {
+            args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                       "--clear-groups", "--"});
+        }
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());
@@ -79,13 +89,52 @@ protected:
             envp.push_back(variable.data());
         }
         envp.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid_, SIGNSIM_BINARY, &actions, nullptr, argv.data(), envp.data()),
-                  0);
+        ASSERT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         close(outFds[1]);
         close(errFds[1]);
         out_ = outFds[0];
         err_ = errFds[0];
+    }
+
+    // As a plain user who may not raise a thread's priority: no real-time priority and no nice
+    // value below 0 for it, whatever the system's limits.
+    void StartAsAPlainUser(std::vector<std::string> args) {
+        // Everyone may write the folder: signsim writes its path file there.
+        ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+        rlimit realtime{};
+        rlimit nice{};
+        ASSERT_EQ(getrlimit(RLIMIT_RTPRIO, &realtime), 0);
+        ASSERT_EQ(getrlimit(RLIMIT_NICE, &nice), 0);
+        const rlimit noRealtime{0, realtime.rlim_max};
+        const rlimit noNice{0, nice.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_RTPRIO, &noRealtime), 0);
+        ASSERT_EQ(setrlimit(RLIMIT_NICE, &noNice), 0);
+        Start(std::move(args), true);
+        EXPECT_EQ(setrlimit(RLIMIT_RTPRIO, &realtime), 0);
+        EXPECT_EQ(setrlimit(RLIMIT_NICE, &nice), 0);
+    }
+
+    // Makes the pipe of the program's standard output as small as a pipe can be (a page),
+    // before anything is written to it.
+    void ShrinkOutput() {
+        ASSERT_GE(fcntl(out_, F_SETPIPE_SZ, 4096), 4096);
+        outputCapacity_ = fcntl(out_, F_GETPIPE_SZ);
+    }
+
+    // Returns as soon as standard output holds all it can, nothing of it having been read.
+    bool OutputFull() {
+        for (int waited = 0; waited < kGiveUpMs; waited += 10) {
+            int held = 0;
+            if (ioctl(out_, FIONREAD, &held) != 0) {
+                return false;
+            }
+            if (held >= outputCapacity_) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
     }
 
     // The exit status, or -1 if the program does not end.
@@ -185,6 +234,33 @@ protected:
         close(fd);
     }
 
+    // Like Send, with a pause of `gap`, but a line that the program has stopped reading ends the
+    // sending (false) rather than the test.
+    bool SendUnlessStuck(const std::string& path, const std::vector<std::string>& frames,
+                         std::chrono::milliseconds gap) {
+        const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            ADD_FAILURE() << path << ": " << std::strerror(errno);
+            return false;
+        }
+        bool sent = true;
+        for (std::size_t k = 0; sent && k < frames.size(); ++k) {
+            const std::string& frame = frames[k];
+            for (std::size_t written = 0; sent && written < frame.size();) {
+                const ssize_t wrote = write(fd, frame.data() + written, frame.size() - written);
+                if (wrote > 0) {
+                    written += static_cast<std::size_t>(wrote);
+                    continue;
+                }
+                pollfd line{fd, POLLOUT, 0};
+                sent = (wrote < 0 && errno == EAGAIN) && poll(&line, 1, kGiveUpMs) > 0;
+            }
+            std::this_thread::sleep_for(gap);
+        }
+        close(fd);
+        return sent;
+    }
+
     // Takes what stdout holds, without waiting, so that the program never waits for the test.
     void TakeOutput() {
         pollfd fd{out_, POLLIN, 0};
@@ -225,8 +301,16 @@ protected:
     int out_ = -1;
     int err_ = -1;
     int watch_ = -1;
+    int outputCapacity_ = 0;
     std::string buffer_;
 };
+
+// What signsim says when it may not raise its reading thread's priority (as a plain user): the
+// tests run both as root and as a plain user.
+std::string WithoutPriorityNote(const std::string& errors) {
+    return std::regex_replace(errors, std::regex("signsim: reading at normal priority: [^\n]*\n"),
+                              "");
+}
 
 TEST_F(HeadlessTest, PrintsFramesAndUploadsAndStopsOnSigterm) {
     Start({"--jsonl", "--edition", "D", "--path-file", pathFile_, "--upload-pause-ms", "300"});
@@ -280,9 +364,115 @@ TEST_F(HeadlessTest, OutputThatNobodyReadsEndsItAsAStopWouldWithAnError) {
     ASSERT_NE(status, -1) << "still running with nobody reading its output";
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(errors.substr(errors.find('\n') + 1), "signsim: standard output: Broken pipe\n");
+    EXPECT_EQ(WithoutPriorityNote(errors.substr(errors.find('\n') + 1)),
+              "signsim: standard output: Broken pipe\n");
     struct stat info {};
     EXPECT_NE(stat(pathFile_.c_str(), &info), 0) << "the path file is left behind";
+}
+
+TEST_F(HeadlessTest, KeepsReadingWhileNobodyReadsItsOutput) {
+    Start({"--jsonl", "--edition", "D", "--path-file", pathFile_, "--upload-pause-ms", "300"});
+    ShrinkOutput();
+    const std::string path = WaitForPath();
+    ASSERT_FALSE(path.empty());
+    // An upload of one frame whose line is longer than the output holds: the output is full, and
+    // stays so while the next upload comes.
+    Send(path, {std::string(4096, 'A')});
+    ASSERT_TRUE(OutputFull());
+    std::this_thread::sleep_for(1s);  // the silence between two uploads
+    Send(path, {"0", "0", "0", "2", "A", "B"});
+
+    // Only now is the output read: the second upload's frames are as they came, none merged.
+    for (std::string line = NextLine(); line.rfind(R"({"upload":1,)", 0) != 0; line = NextLine()) {
+        ASSERT_NE(line, "") << "the first upload was never reported";
+    }
+    const std::vector<std::string> second = {
+        R"({"frame":1,"hex":"30","ms":_})",
+        R"({"frame":2,"hex":"30","ms":_})",
+        R"({"frame":3,"hex":"30","ms":_})",
+        R"({"frame":4,"hex":"32","ms":_})",
+        R"({"frame":5,"hex":"41","ms":_})",
+        R"({"frame":6,"hex":"42","ms":_})",
+        R"({"upload":2,"edition":"D","length":2,"speed":null,"text":"AB","frames":6,)"
+        R"("anomalies":["too few frames: 6 of 513"]})",
+    };
+    for (const std::string& expected : second) {
+        EXPECT_EQ(NextLine(), expected);
+    }
+
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+    EXPECT_EQ(RestOfOutput(), std::vector<std::string>{});
+    EXPECT_EQ(Errors().find("dropped"), std::string::npos) << "the queue held both uploads";
+    const int status = WaitForExit();
+    ASSERT_NE(status, -1) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(HeadlessTest, DropsTheLinesItsOutputCannotTakeAndSaysHowMany) {
+    // One upload, however long the sending takes.
+    Start({"--jsonl", "--path-file", pathFile_, "--upload-pause-ms", "60000"});
+    ShrinkOutput();
+    const std::string path = WaitForPath();
+    ASSERT_FALSE(path.empty());
+    // Frames of 4096 bytes, a line of some 8 KiB each: far more than signsim holds back for an
+    // output that nobody reads.
+    ASSERT_TRUE(SendUnlessStuck(path, std::vector<std::string>(64, std::string(4096, 'A')), 20ms))
+        << "signsim stopped reading its line";
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+
+    // The lines kept, in order, and the upload in progress when it stopped, always.
+    const std::vector<std::string> lines = RestOfOutput();
+    const std::string errors = Errors();
+    const int status = WaitForExit();
+    ASSERT_NE(status, -1) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_FALSE(lines.empty());
+    std::smatch upload;
+    ASSERT_TRUE(
+        std::regex_search(lines.back(), upload, std::regex(R"(^\{"upload":1,.*"frames":(\d+),)")))
+        << lines.back().substr(0, 200);
+    const int frames = std::stoi(upload[1]);
+    int lastFrame = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::smatch frame;
+        ASSERT_TRUE(std::regex_search(lines[i], frame, std::regex(R"(^\{"frame":(\d+),)")))
+            << lines[i].substr(0, 80);
+        EXPECT_GT(std::stoi(frame[1]), lastFrame);
+        lastFrame = std::stoi(frame[1]);
+    }
+    const int written = static_cast<int>(lines.size()) - 1;
+
+    // Said where each gap is; together they count every frame line that is missing.
+    const std::regex said(R"(signsim: standard output too slow: (\d+) JSON lines? dropped\n)");
+    int dropped = 0;
+    int messages = 0;
+    for (auto match = std::sregex_iterator(errors.begin(), errors.end(), said);
+         match != std::sregex_iterator(); ++match) {
+        dropped += std::stoi((*match)[1]);
+        ++messages;
+    }
+    EXPECT_GT(messages, 0) << errors;
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(dropped, frames - written) << errors;
+}
+
+TEST_F(HeadlessTest, APlainUserReadsAtNormalPriorityAndSaysSoOnce) {
+    StartAsAPlainUser({"--jsonl", "--path-file", pathFile_});
+    const std::string path = WaitForPath();
+    ASSERT_FALSE(path.empty());
+    Send(path, {"0"});
+    EXPECT_EQ(NextLine(), R"({"frame":1,"hex":"30","ms":_})");
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+    RestOfOutput();
+
+    EXPECT_EQ(Errors(), "signsim: edition D, reading " + path +
+                            "\nsignsim: reading at normal priority: Operation not permitted\n");
+    const int status = WaitForExit();
+    ASSERT_NE(status, -1) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 class ModeTest : public HeadlessTest, public ::testing::WithParamInterface<bool> {

@@ -13,6 +13,9 @@ TEST(JsonLinesTest, FrameLines) {
     // A frame cut short: the bytes kept and how many it held.
     EXPECT_EQ(FrameLine({2, "AB", Micros{40'000}, 5'000'000'000}),
               R"({"frame":2,"hex":"4142","ms":40,"bytes":5000000002})");
+    // A frame read late: by how much, in whole milliseconds.
+    EXPECT_EQ(FrameLine({9, "AB", Micros{240'000}, 0, Micros{35'800}}),
+              R"({"frame":9,"hex":"4142","ms":240,"late":35})");
 }
 
 struct UploadLineCase {

@@ -62,6 +62,7 @@ protected:
                     },
                 .ended = nullptr,
                 .quiet = nullptr,
+                .finishing = nullptr,
             });
         reader_ = std::thread([this] { receiver_->Run(); });
     }

@@ -54,6 +54,7 @@ protected:
                                                    ended_ = why;
                                                },
                                            .quiet = nullptr,
+                                           .finishing = nullptr,
                                        });
         thread_ = std::thread([this] { receiver_->Run(); });
     }
@@ -149,7 +150,8 @@ Ending RunOn(int fd) {
                       ReceiverEvents{.frame = nullptr,
                                      .upload = nullptr,
                                      .ended = [&why](const std::string& text) { why = text; },
-                                     .quiet = nullptr});
+                                     .quiet = nullptr,
+                                     .finishing = nullptr});
     const ReceiverEnd end = receiver.Run();
     return {end, why};
 }

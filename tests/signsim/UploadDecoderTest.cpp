@@ -37,7 +37,8 @@ struct DecodeCase {
     std::string text;
     int frames;
     std::vector<std::string> anomalies;
-    std::vector<int> overlong = {};  // frames cut to their first 4096 bytes on the way
+    std::vector<int> overlong = {};    // frames cut to their first 4096 bytes on the way
+    std::vector<LateFrame> late = {};  // frames the reader took off the line late
 };
 
 void MergeFrames5And6(std::vector<std::string>& f) {
@@ -111,7 +112,7 @@ TEST_P(DecodeTest, DecodesTheStream) {
         c.edit(frames);
     }
 
-    const DecodedUpload upload = DecodeUpload(c.edition, frames, c.overlong);
+    const DecodedUpload upload = DecodeUpload(c.edition, frames, c.overlong, c.late);
 
     EXPECT_EQ(upload.edition, c.edition);
     EXPECT_EQ(upload.length, c.length);
@@ -211,6 +212,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "AB",
                    512,
                    {"frame 5 holds 2 bytes: frames merged", "too few frames: 512 of 513"}},
+        // Merged while the reader ran late: put down to the reader, only in the frame it read late.
+        DecodeCase{"D_MergedWhileLate",
+                   Edition::D,
+                   "AB",
+                   0,
+                   MergeFrames5And6,
+                   2,
+                   std::nullopt,
+                   "AB",
+                   512,
+                   {"frame 5 holds 2 bytes: frames merged while the simulator was 45 ms late",
+                    "too few frames: 512 of 513"},
+                   {},
+                   {{5, Micros{45'900}}}},
+        DecodeCase{"D_MergedAnotherFrameLate",
+                   Edition::D,
+                   "AB",
+                   0,
+                   MergeFrames5And6,
+                   2,
+                   std::nullopt,
+                   "AB",
+                   512,
+                   {"frame 5 holds 2 bytes: frames merged", "too few frames: 512 of 513"},
+                   {},
+                   {{4, Micros{30'000}}, {6, Micros{30'000}}}},
+        DecodeCase{"D_LateNotMerged",
+                   Edition::D,
+                   "AB",
+                   0,
+                   nullptr,
+                   2,
+                   std::nullopt,
+                   "AB",
+                   513,
+                   {},
+                   {},
+                   {{5, Micros{45'000}}}},
         DecodeCase{"D_MergedHeader",
                    Edition::D,
                    "AB",
