@@ -126,13 +126,13 @@ public:
         const BOOL started =
             ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
                              nullptr, nullptr, &startup, &process);
-        const DWORD error_code = started ? 0 : ::GetLastError();
+        const DWORD startError = started ? 0 : ::GetLastError();
         for (const HANDLE handle : given) {
             ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
         }
         if (!started) {
             throw std::runtime_error("cannot start quillon-send.exe (error " +
-                                     std::to_string(error_code) + ")");
+                                     std::to_string(startError) + ")");
         }
         ::CloseHandle(process.hThread);
         process_ = Handle(process.hProcess);
@@ -157,7 +157,7 @@ public:
         ::GetExitCodeProcess(process_.Get(), &code);
         return code;
     }
-    bool Running() { return ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
+    bool Running() const { return ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
 
     // Ctrl+C for the program's process group, as the console gives it.
     bool CtrlC() const { return ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, pid_); }
@@ -430,6 +430,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "quillon-send: Specified device not found (COM0).\r\n"},
         FailureCase{"FileNotFound", {"--port", "<sign>", "<folder>\\missing.txt"}, 1,
                     "quillon-send: Cannot open file <folder>\\missing.txt "
+                    "(No such file or directory)\r\n"},
+        // A name in letters that no ANSI code page has all of: the arguments are read as
+        // UTF-16, the message written in UTF-8.
+        FailureCase{"FileNotFoundByAName", {"--port", "<sign>", "<folder>\\текст ü.txt"}, 1,
+                    "quillon-send: Cannot open file <folder>\\текст ü.txt "
                     "(No such file or directory)\r\n"},
         FailureCase{"UnknownOption", {"--port", "<sign>", "--verbose"}, 2,
                     "quillon-send: unknown option '--verbose'\r\n" + kUsage},
