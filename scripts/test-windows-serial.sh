@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the serial component and its tests for Windows with mingw-w64 and runs them with ctest
-# under Wine, against pseudo-terminals.
+# Builds the serial component, quillon-send.exe and their tests for Windows with mingw-w64 and
+# runs them with ctest under Wine, against pseudo-terminals.
 #
 # Wine runs in the sandbox of scripts/lib/wine-sandbox.sh (unprivileged: exclusive mode on a
 # terminal holds against it), with its prefix made afresh under build/windows-serial/run; COM1
 # to COM32 lead to paths in run/ports, where pty_server (a Linux program in the same sandbox)
-# puts the pseudo-terminals it makes for the tests.
+# puts the pseudo-terminals it makes for the tests. ctest runs on a terminal of its own
+# (script), which Wine makes the tests' console: quillon-send's tests need one for Ctrl+C and
+# its progress line.
 #
 # Arguments go to ctest: scripts/test-windows-serial.sh -R SerialPortWin32 runs some tests only.
 set -euo pipefail
@@ -30,7 +32,11 @@ in_sandbox() {
     QUILLON_PTY_SERVER=$(cat "$run/pty-server.port")
     export QUILLON_PTY_SERVER
 
-    ctest --test-dir "$out/tests" --output-on-failure --no-tests=error -j "$jobs" "$@"
+    local command
+    command=$(printf '%q ' ctest --test-dir "$out/tests" --output-on-failure --no-tests=error \
+        -j "$jobs" "$@")
+    # script passes ctest's status on (-e); its own input is none.
+    script -qec "$command" /dev/null </dev/null
 }
 
 if [ "${1:-}" = --in-sandbox ]; then
@@ -43,7 +49,7 @@ fi
 packages=(
     cmake make ccache g++ libgtest-dev
     g++-mingw-w64-x86-64-posix googletest
-    wine wine64 bubblewrap
+    wine wine64 bubblewrap bsdutils
 )
 "$root/scripts/install-deps.sh" "${packages[@]}"
 
@@ -53,15 +59,15 @@ packages=(
 static=(-DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++")
 windows_googletest "$out/googletest"
 
-echo "=== serial tests for Windows ==="
+echo "=== serial and quillon-send tests for Windows ==="
 cmake -S . -B "$out/tests" "${windows_toolchain[@]}" "${windows_launcher[@]}" "${static[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SERIAL_ONLY=ON -DCMAKE_PREFIX_PATH="$windows_gtest" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" >/dev/null
-cmake --build "$out/tests" -j "$jobs" --target serial_tests
+cmake --build "$out/tests" -j "$jobs" --target serial_tests send_tests send_program_tests
 
 # The Linux side, built for this machine.
 cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SERIAL_ONLY=ON >/dev/null
 cmake --build "$out/linux" -j "$jobs" --target pty_server
 
-echo "=== serial tests under Wine ==="
+echo "=== serial and quillon-send tests under Wine ==="
 wine_sandbox "$root" "$root/scripts/test-windows-serial.sh" --in-sandbox "$@"

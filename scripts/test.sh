@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a plain build, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the serial tests under ThreadSanitizer, the fuzz targets (clang)
-# over their seed corpora, the serial tests built for Windows under Wine, the Windows programs
-# and their tests under Wine when the Qt for Windows is built; then the package test.
+# over their seed corpora, the serial component's and quillon-send's tests built for Windows
+# under Wine (no Qt), the Windows programs and their tests under Wine when the Qt for Windows is
+# built; then the package test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -55,8 +56,8 @@ run_script() {  # name, script
     fi
 }
 
-# Their tests are listed inside the sandbox only, where Wine may run: ctest there refuses a
-# build that lists none.
+# The serial component and quillon-send.exe. Their tests are listed inside the sandbox only,
+# where Wine may run: ctest there refuses a build that lists none.
 run_script windows-serial scripts/test-windows-serial.sh
 # The Windows programs and their tests need the Qt for Windows of build-qt-windows.sh, which
 # takes about 30 minutes on two cores to build the first time: they run when it is there, and

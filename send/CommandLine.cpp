@@ -4,7 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "DevicePath.h"
 #include "SysUtils.h"
+#include "SystemHelp.h"
 
 namespace sendtool {
 
@@ -38,7 +40,12 @@ std::string Apply(const std::string& name, const std::string& value, SendOptions
             if (digits) {
                 return "--port: " + e.Message();
             }
-            options.devicePath = value;
+            if (const std::optional<int> portNum = serial::PortNumForName(value)) {
+                options.portNum = *portNum;
+                options.devicePath.clear();
+            } else {
+                options.devicePath = value;
+            }
         }
     } else {  // --speed
         try {
@@ -109,20 +116,21 @@ std::string UsageLine() {
 }
 
 std::string HelpText() {
+    const SystemHelp system = HelpOnThisSystem();
     return UsageLine() +
            "Sends the text of FILE, or of standard input, to the sign as one upload of the\n"
            "Quillon loader: one frame every 30 ms, about 15 seconds.\n"
            "\n"
-           "  --edition S|D|C  the loader edition whose stream the sign reads (default D)\n"
-           "  --port N|DEVICE  port COM<N>, the device in QUILLON_COM<N> or else /dev/ttyS<N-1>,\n"
-           "                   or the path of a serial device (default 1)\n"
+           "  --edition S|D|C  the loader edition whose stream the sign reads (default D)\n" +
+           system.port +
            "  --speed N        the speed that edition S sends (default 1)\n"
            "  --utf8           the text is UTF-8; characters that Windows-1251 lacks go as \"?\"\n"
            "  -h, --help       show this text\n"
            "\n"
            "Without --utf8 the text is Windows-1251, read as the loader opens a text file.\n"
            "Exit status: 0 sent, 1 the text, the port or the device failed, 2 bad command\n"
-           "line, 130 or 143 stopped by SIGINT or SIGTERM.\n";
+           "line, " +
+           system.stopped;
 }
 
 }  // namespace sendtool

@@ -28,14 +28,16 @@ struct CommandLine {
 // The arguments after the program's name. Options may come in any order, before or after the
 // file, as "--name value" or "--name=value"; the last of a repeated option counts. "--" ends
 // the options. A --port value that the loader's COM field takes (the integer conversion of
-// StrToInt) is a port number, anything else a device path; --speed goes through the same
-// conversion, so a negative speed is sent with its minus sign.
+// StrToInt) is a port number, and so is a port's name where the system names ports so
+// (serial::PortNumForName: COM3 on Windows); anything else is a device path. --speed goes
+// through the same conversion, so a negative speed is sent with its minus sign.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The synopsis: "Usage: quillon-send [--edition S|D|C] ...", one line with its line break.
 std::string UsageLine();
 
-// What --help shows: the synopsis and what each option does, several lines.
+// What --help shows: the synopsis and what each option does, several lines; the port's and the
+// stop's lines are this system's (SystemHelp.h).
 std::string HelpText();
 
 }  // namespace sendtool

@@ -1,8 +1,5 @@
 #include "InputText.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -10,10 +7,10 @@
 
 #include "CodePage.h"
 #include "FileMessages.h"
+#include "InputFile.h"
 #include "Stream.h"
 #include "SysUtils.h"
 #include "TextFileRules.h"
-#include "UniqueFd.h"
 #include "UploadRules.h"
 
 namespace sendtool {
@@ -32,28 +29,26 @@ std::string WithReason(const std::string& message, int error) {
 
 std::optional<std::string> ReadInput(const std::string& file, std::size_t maxBytes,
                                      const std::function<bool(int fd)>& readable) {
-    const bool standardInput = file.empty() || file == "-";
-    // Without O_NONBLOCK, opening a FIFO waits for a writer inside open(), where no stop signal
-    // can end the wait; with it, the open returns at once and the wait is the poll below.
-    const int fd =
-        standardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        throw Exception(WithReason(CannotOpenFileMessage(file), error));
+    InputFile input(file);
+    if (input.Fd() < 0) {
+        throw Exception(WithReason(CannotOpenFileMessage(file), input.Error()));
     }
-    const UniqueFd opened(standardInput ? -1 : fd);  // standard input stays open
     std::string bytes;
     std::array<char, kReadChunkBytes> chunk{};
     while (bytes.size() <= maxBytes) {
-        if (!readable(fd)) {
+        if (!readable(input.Fd())) {
             return std::nullopt;
         }
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        const long got = input.Read(chunk.data(), chunk.size());
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         if (got < 0) {
             const int error = errno;
+            // A read that a stop broke off (a Windows console's, at Ctrl+C) ends with the stop.
+            if (!readable(input.Fd())) {
+                return std::nullopt;
+            }
             throw Exception(WithReason(StreamReadErrorMessage(), error));
         }
         if (got == 0) {

@@ -9,11 +9,12 @@
 
 namespace sendtool {
 
-// The bytes of a file (standard input for "" or "-") up to the first zero byte, at most
-// maxBytes + 1 of them, so that the caller can tell a text that is too long. Throws Exception
-// "Cannot open file <name> (<reason>)" or "Stream read error (<reason>)". Before each read it
-// calls readable(fd), which waits until the descriptor can be read; when that returns false,
-// ReadInput gives up and returns nothing.
+// The bytes of a file (standard input for "" or "-") as they are there (InputFile.h), up to
+// the first zero byte, at most maxBytes + 1 of them, so that the caller can tell a text that is
+// too long. Throws Exception "Cannot open file <name> (<reason>)" or "Stream read error
+// (<reason>)". Before each read, and after one that failed, it calls readable(fd), which waits
+// until the descriptor can be read; when that returns false, ReadInput gives up and returns
+// nothing.
 std::optional<std::string> ReadInput(const std::string& file, std::size_t maxBytes,
                                      const std::function<bool(int fd)>& readable);
 

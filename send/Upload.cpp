@@ -1,11 +1,8 @@
 #include "Upload.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
+#include "Terminal.h"
 #include "UploadRules.h"
 
 namespace sendtool {
@@ -13,32 +10,6 @@ namespace sendtool {
 namespace {
 
 constexpr int kBarWidth = 40;
-
-enum class Written { All, Busy, Failed };
-
-// Progress is a courtesy: it is written only as far as the terminal takes it at once, so that a
-// terminal that is paused (Ctrl+S) or gone never holds up a frame.
-Written WriteNow(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        pollfd ready{fd, POLLOUT, 0};
-        if (::poll(&ready, 1, 0) < 0 || (ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-            return Written::Failed;
-        }
-        if ((ready.revents & POLLOUT) == 0) {
-            return Written::Busy;
-        }
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
-            return Written::Busy;
-        }
-        if (written <= 0) {
-            return Written::Failed;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return Written::All;
-}
 
 }  // namespace
 
@@ -60,8 +31,9 @@ void ProgressLine::Show(int k) {
     if (line == last_) {
         return;
     }
-    // The line only grows, so writing it over the last one leaves nothing of that behind. A
-    // busy terminal gets the line again at the next frame; one that failed (nobody is
+    // The line only grows, so writing it over the last one leaves nothing of that behind.
+    // Progress is a courtesy: a terminal that does not take it at once (paused, or busy) gets
+    // the line again at the next frame and never holds up a frame; one that failed (nobody is
     // listening any more) gets nothing more.
     switch (WriteNow(fd_, "\r" + line)) {
         case Written::All:

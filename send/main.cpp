@@ -1,11 +1,5 @@
 // quillon-send: one upload to the sign from the command line, without a window.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +9,9 @@
 #include "FrameSequence.h"
 #include "InputText.h"
 #include "SerialPort.h"
+#include "Startup.h"
 #include "StopSignals.h"
+#include "Terminal.h"
 #include "Upload.h"
 #include "UploadRules.h"
 
@@ -24,30 +20,18 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitSignalBase = 128;
-
-// Descriptors 0 to 2 closed by whoever started us would be taken by the first files this
-// program opens (its stop-signal pipe, the port), and a warning written to "standard error"
-// would land there. They lead to /dev/null instead.
-void OpenStandardDescriptors() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            // open() takes the lowest free descriptor: this one.
-            if (::open("/dev/null", O_RDWR) != fd) {
-                std::_Exit(kExitFailed);
-            }
-        }
-    }
-}
+constexpr int kStandardError = 2;
 
 void Say(const std::string& message) {
-    std::fprintf(stderr, "quillon-send: %s\n", OneLineText(message).c_str());
+    sendtool::WriteLine(kStandardError, "quillon-send: " + OneLineText(message));
 }
 
 int Send(const sendtool::SendOptions& options) {
     const sendtool::StopSignals stop;
     const std::optional<std::string> input = sendtool::ReadInput(
         options.file, stream::kMaxTextBytes, [&](int fd) { return stop.WaitReadable(fd); });
-    if (!input) {
+    // A stop may also come while the last read is returning the text's end.
+    if (!input || stop.Caught() != 0) {
         return kExitSignalBase + stop.Caught();
     }
     const std::string text = sendtool::SignText(*input, options.utf8);
@@ -60,7 +44,7 @@ int Send(const sendtool::SendOptions& options) {
     SerialPort port;
     port.SetPortNum(options.portNum);
     port.SetDevicePath(options.devicePath);
-    sendtool::ProgressLine progress(frames, STDERR_FILENO, ::isatty(STDERR_FILENO) == 1);
+    sendtool::ProgressLine progress(frames, kStandardError, sendtool::IsTerminal(kStandardError));
     if (sendtool::SendUpload(port, frames, stop, progress) == sendtool::UploadEnd::Stopped) {
         return kExitSignalBase + stop.Caught();
     }
@@ -70,12 +54,8 @@ int Send(const sendtool::SendOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    OpenStandardDescriptors();
-    // Output that nobody reads any more fails with EPIPE instead of ending the program before
-    // or during an upload; the progress line and the messages are courtesies.
-    std::signal(SIGPIPE, SIG_IGN);
-    const sendtool::CommandLine line = sendtool::ParseCommandLine(
-        std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const sendtool::CommandLine line =
+        sendtool::ParseCommandLine(sendtool::StartProgram(argc, argv));
     switch (line.action) {
         case sendtool::CommandLine::Action::Help:
             std::fputs(sendtool::HelpText().c_str(), stdout);

@@ -15,4 +15,9 @@ std::string PortName(int portNum);
 // have no device. One definition per operating system: DevicePathPosix.cpp, DevicePathWin32.cpp.
 std::optional<std::string> DevicePathForPort(int portNum);
 
+// The port number that a name the user gives stands for, where the system names its ports:
+// on Windows "COM<n>" in any case of letters (COM3, com3), n decimal digits up to the largest
+// int; nothing for any other name. On POSIX systems never one: a name there is a device path.
+std::optional<int> PortNumForName(const std::string& name);
+
 }  // namespace serial

@@ -17,4 +17,8 @@ std::optional<std::string> DevicePathForPort(int portNum) {
     return "/dev/ttyS" + std::to_string(portNum - 1);
 }
 
+std::optional<int> PortNumForName(const std::string&) {
+    return std::nullopt;
+}
+
 }  // namespace serial

@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "InputText.h"
+#include "ReadError.h"
 #include "SysUtils.h"
+#include "TempFolder.h"
 #include "UploadRules.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string Bytes(const char* text, std::size_t size) {
     return std::string(text, size);
@@ -81,45 +76,30 @@ TEST(CutWarningTest, NamesWhatTheSignWillNotShow) {
 
 class ReadInputTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quillon-send-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string File(const std::string& name, const std::string& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
     static std::optional<std::string> Read(const std::string& file, std::size_t maxBytes) {
         return sendtool::ReadInput(file, maxBytes, [](int) { return true; });
     }
 
-    fs::path dir_;
+    sendtest::TempFolder dir_;
 };
 
 TEST_F(ReadInputTest, StopsAtTheFirstZeroByteAndOneBytePastTheBound) {
-    EXPECT_EQ(Read(File("zero.txt", Bytes("AB\0CD", 5)), 100), "AB");
-    EXPECT_EQ(Read(File("long.txt", "0123456789"), 4), "01234");
-    EXPECT_EQ(Read(File("fits.txt", "0123"), 4), "0123");
-    EXPECT_EQ(Read(File("empty.txt", ""), 4), "");
+    EXPECT_EQ(Read(dir_.File("zero.txt", Bytes("AB\0CD", 5)), 100), "AB");
+    EXPECT_EQ(Read(dir_.File("long.txt", "0123456789"), 4), "01234");
+    EXPECT_EQ(Read(dir_.File("fits.txt", "0123"), 4), "0123");
+    EXPECT_EQ(Read(dir_.File("empty.txt", ""), 4), "");
 }
 
-TEST_F(ReadInputTest, FileThatCannotBeReadIsReported) {
-    const std::string missing = (dir_ / "missing.txt").string();
-    const auto errorOf = [](const std::string& file) {
-        try {
-            (void)Read(file, 100);
-        } catch (const Exception& e) {
-            return e.Message();
-        }
-        return std::string("(no error)");
-    };
-    EXPECT_EQ(errorOf(missing), "Cannot open file " + missing + " (No such file or directory)");
-    EXPECT_EQ(errorOf(dir_.string()), "Stream read error (Is a directory)");
+// What a C runtime's text mode would change: CR LF made LF, Ctrl+Z the end of the text.
+TEST_F(ReadInputTest, GivesTheBytesAsTheyAre) {
+    const std::string bytes = "A\r\nB\x1A\r\r\nC\n\xFF\r";
+    EXPECT_EQ(Read(dir_.File("crlf.txt", bytes), 100), bytes);
+}
+
+TEST_F(ReadInputTest, MissingFileIsReported) {
+    const std::string missing = (dir_.Path() / "missing.txt").string();
+    EXPECT_EQ(sendtest::ReadError(missing),
+              "Cannot open file " + missing + " (No such file or directory)");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ChildProcess.h"
 #include "Letters.h"
 #include "Pty.h"
+#include "SentFrames.h"
 #include "SerialPort.h"
 #include "UploadDecoder.h"
 
@@ -31,15 +32,17 @@ namespace {
 
 using stream::Edition;
 
+using sendtest::ByteCount;
+using sendtest::ExpectedFrames;
+using sendtest::kCharacterFrames;
+using sendtest::SentFrames;
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // Far beyond the 15.4 s of an upload; only keeps a broken test from hanging.
 constexpr auto kGiveUp = 90s;
 constexpr auto kPoll = 10ms;
-// The sign's line is silent for about 25 ms between two frames and never for 10 ms inside one.
-constexpr auto kFramePause = 10ms;
-constexpr int kCharacterFrames = 509;
 // Where the ports lead unless a test gives them a sign: nowhere, never to a device of this
 // machine.
 const char* const kNowhere1 = "/nonexistent/quillon-send-test-com1";
@@ -125,37 +128,6 @@ protected:
 };
 
 // --- The stream --------------------------------------------------------------------------
-
-// The frames as they left the program. A pseudo-terminal may deliver frames written a tick
-// apart as one chunk (FramesAsSent); such a chunk is taken as its frames only if it came at
-// least kLateDelivery per extra frame after the chunk before it: frames that left the program
-// together, in one tick, come about one tick after it.
-std::vector<std::string> SentFrames(const std::vector<Arrival>& arrivals,
-                                    const std::vector<std::string>& expected) {
-    constexpr auto kTick = 30ms;
-    constexpr auto kLateDelivery = kTick + 10ms;
-    const std::vector<Arrival> bursts = Bursts(arrivals, kFramePause);
-    return FramesAsSent(BytesOf(bursts), expected, [&](std::size_t burst, std::size_t frames) {
-        return burst > 0 && bursts[burst].at - bursts[burst - 1].at >=
-                                kTick * static_cast<int>(frames - 2) + kLateDelivery;
-    });
-}
-
-std::vector<std::string> ExpectedFrames(std::vector<std::string> header, const std::string& text) {
-    std::vector<std::string> frames = std::move(header);
-    for (std::size_t i = 0; i < kCharacterFrames; ++i) {
-        frames.emplace_back(1, i < text.size() ? text[i] : ' ');
-    }
-    return frames;
-}
-
-std::size_t ByteCount(const std::vector<std::string>& frames) {
-    std::size_t bytes = 0;
-    for (const std::string& frame : frames) {
-        bytes += frame.size();
-    }
-    return bytes;
-}
 
 enum class PortChoice { Com1ByDefault, Com2ByNumber, DevicePath };
 

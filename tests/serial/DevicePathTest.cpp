@@ -58,3 +58,9 @@ TEST(DevicePathTest, PortNames) {
     EXPECT_EQ(serial::PortName(0), "COM0");
     EXPECT_EQ(serial::PortName(-1), "COM-1");
 }
+
+// A device here has a path: "COM3" is a file of that name, not a port number.
+TEST(DevicePathTest, PortNamesAreNoNumbers) {
+    EXPECT_EQ(serial::PortNumForName("COM3"), std::nullopt);
+    EXPECT_EQ(serial::PortNumForName("com1"), std::nullopt);
+}

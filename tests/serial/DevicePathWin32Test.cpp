@@ -44,3 +44,40 @@ TEST(DevicePathWin32Test, PortNames) {
     EXPECT_EQ(serial::PortName(1), "COM1");
     EXPECT_EQ(serial::PortName(0), "COM0");
 }
+
+struct NameCase {
+    const char* name;
+    std::string portName;
+    std::optional<int> expected;
+};
+
+void PrintTo(const NameCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PortNumForNameWin32Test : public testing::TestWithParam<NameCase> {};
+
+TEST_P(PortNumForNameWin32Test, ReadsThePortsName) {
+    EXPECT_EQ(serial::PortNumForName(GetParam().portName), GetParam().expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Names, PortNumForNameWin32Test,
+    testing::Values(NameCase{"Com3", "COM3", 3},
+                    NameCase{"LowerCase", "com12", 12},
+                    NameCase{"MixedCase", "cOm256", 256},
+                    NameCase{"LeadingZero", "COM07", 7},
+                    NameCase{"Zero", "COM0", 0},
+                    NameCase{"LargestInt", "COM2147483647", 2147483647},
+                    NameCase{"BeyondInt", "COM2147483648", std::nullopt},
+                    NameCase{"NoDigits", "COM", std::nullopt},
+                    NameCase{"Colon", "COM3:", std::nullopt},
+                    NameCase{"Blank", "COM 3", std::nullopt},
+                    NameCase{"Sign", "COM+3", std::nullopt},
+                    NameCase{"DeviceNamespace", "\\\\.\\COM3", std::nullopt},
+                    NameCase{"OtherDevice", "LPT1", std::nullopt},
+                    NameCase{"DigitsAlone", "3", std::nullopt},
+                    NameCase{"Empty", "", std::nullopt}),
+    [](const testing::TestParamInfo<NameCase>& row) { return std::string(row.param.name); });
+// clang-format on

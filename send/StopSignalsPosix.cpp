@@ -1,5 +1,3 @@
-#include "StopSignals.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "StopSignals.h"
 #include "SysUtils.h"
 
 namespace sendtool {
@@ -36,12 +35,18 @@ void OnStopSignal(int signal) {
 
 }  // namespace
 
-StopSignals::StopSignals() {
+// The read end of the handler's pipe. ppoll takes its time-out in nanoseconds: no timer of
+// its own is needed for the frames' pace.
+struct StopSignals::Waits {
+    int wakeRead = -1;
+};
+
+StopSignals::StopSignals() : waits_(std::make_unique<Waits>()) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw Exception(std::string("Cannot create a pipe (") + std::strerror(errno) + ")");
     }
-    wakeRead_ = ends[0];
+    waits_->wakeRead = ends[0];
     wakeWrite = ends[1];
     caught = 0;
     struct sigaction action {};
@@ -58,7 +63,7 @@ StopSignals::~StopSignals() {
     for (const int signal : kStopSignals) {
         ::signal(signal, SIG_DFL);
     }
-    ::close(wakeRead_);
+    ::close(waits_->wakeRead);
     ::close(wakeWrite.exchange(-1));
 }
 
@@ -78,7 +83,7 @@ bool StopSignals::SleepUntil(std::chrono::steady_clock::time_point deadline) con
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
         const timespec timeout{static_cast<std::time_t>(left.count() / 1'000'000'000),
                                static_cast<long>(left.count() % 1'000'000'000)};
-        pollfd wake{wakeRead_, POLLIN, 0};
+        pollfd wake{waits_->wakeRead, POLLIN, 0};
         // Wakes on the pipe, on a signal (EINTR) or at the deadline; each is looked at above.
         (void)::ppoll(&wake, 1, &timeout, nullptr);
     }
@@ -89,7 +94,7 @@ bool StopSignals::WaitReadable(int fd) const {
         if (caught != 0) {
             return false;
         }
-        pollfd entries[] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        pollfd entries[] = {{fd, POLLIN, 0}, {waits_->wakeRead, POLLIN, 0}};
         // Any event on fd (data, its end, an error) is left to the read that follows.
         if (::poll(entries, 2, -1) > 0 && entries[0].revents != 0 && caught == 0) {
             return true;
