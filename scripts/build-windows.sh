@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds quillon-s.exe, quillon-d.exe, quillon-c.exe and digitsplit.exe for 64-bit Windows with
-# mingw-w64 and the Qt of build-qt-windows.sh (built first when missing: about 30 minutes on two
-# cores), and lays out dist/windows as a folder that runs on Windows as it is: the programs, the
+# Builds quillon-s.exe, quillon-d.exe, quillon-c.exe, digitsplit.exe and quillon-send.exe for
+# 64-bit Windows with mingw-w64 and the Qt of build-qt-windows.sh (built first when missing:
+# about 30 minutes on two cores), and lays out dist/windows as a folder that runs on Windows as it is: the programs, the
 # DLLs they load (Qt's, the compiler's runtime), the Windows platform plugin and Qt's Windows
 # style, the licence and the third-party notices. Then packs that folder into
 # dist/quillon-windows.zip and into an installer, dist/quillon-<version>-setup.exe (NSIS).
@@ -39,7 +39,7 @@ windows_build_folder "$out"
 cmake -S . -B "$out" "${windows_toolchain[@]}" "${windows_launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF -DCMAKE_PREFIX_PATH="$qt_windows" \
     -DQT_HOST_PATH=/usr -DQUILLON_WINDOWS_ICON="$icon" >/dev/null
-programs=(quillon-s quillon-d quillon-c digitsplit)
+programs=(quillon-s quillon-d quillon-c digitsplit quillon-send)
 cmake --build "$out" -j "$(nproc)" --target "${programs[@]}"
 
 rm -rf "$dist" "$zip"

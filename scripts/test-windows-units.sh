@@ -43,8 +43,12 @@ in_sandbox() {
     fi
 
     check_listing windows-units "$out/tests"
-    ctest --test-dir "$out/tests" --output-on-failure --no-tests=error -j "$jobs" "$@" ||
-        status=$?
+    # Under Wine a test program that used Qt's precise timers (the multimedia timers of winmm)
+    # now and then never finishes exiting after it printed its passed results, even when it
+    # ends itself with TerminateProcess at once: Wine's process exit, not the test. Such a run
+    # is timed out and given one more; a test that fails or hangs again still fails.
+    ctest --test-dir "$out/tests" --output-on-failure --no-tests=error -j "$jobs" \
+        --repeat after-timeout:2 "$@" || status=$?
 
     kill "$watcher"
     wait "$watcher" || true

@@ -630,7 +630,7 @@ fi
 # shellcheck source=lib/exe-resources.sh
 . "$root/scripts/lib/exe-resources.sh"
 listing=$(cmake -E tar tf "$root/dist/quillon-windows.zip")
-for file in LICENSE.txt THIRD-PARTY-NOTICES.txt quillon-d.exe Qt6Core.dll; do
+for file in LICENSE.txt THIRD-PARTY-NOTICES.txt quillon-d.exe quillon-send.exe Qt6Core.dll; do
     if grep -qx "quillon-windows/$file" <<<"$listing"; then
         pass "the zip holds $file"
     else
@@ -644,6 +644,8 @@ for edition in S D C; do
 done
 check_exe_resources "$root/dist/windows/digitsplit.exe" "$version" \
     "Quillon digitsplit: splits a number into digits"
+check_exe_resources "$root/dist/windows/quillon-send.exe" "$version" \
+    "Quillon sender: sends a text to the sign"
 
 # The signing path, with a throwaway self-signed certificate: every program and the setup
 # program carry a well-formed SHA-256 signature (trusted here only because the check is told to

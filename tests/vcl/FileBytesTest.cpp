@@ -42,7 +42,9 @@ TEST(FileBytes, AFolderCannotBeOpenedAsAFile) {
         ReadFileBytes(folder.path().toStdString());
         FAIL() << "a folder was read";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + folder.path().toStdString());
+        // The path as the user reads it: with the system's separator.
+        EXPECT_EQ(e.Message(),
+                  "Cannot open file " + QDir::toNativeSeparators(folder.path()).toStdString());
     }
 }
 

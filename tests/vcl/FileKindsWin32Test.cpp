@@ -16,7 +16,6 @@
 
 #include "Classes.h"
 #include "FileLayerTest.h"
-#include "ShownPath.h"
 #include "TestFiles.h"
 
 namespace {
@@ -34,6 +33,11 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The path as the messages show it: with Windows' separator.
+std::string Shown(const std::string& path) {
+    return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+}
+
 class NotAFileOnADisk : public Win32Files, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(NotAFileOnADisk, CannotBeOpenedNorCreated) {
@@ -43,13 +47,13 @@ TEST_P(NotAFileOnADisk, CannotBeOpenedNorCreated) {
         ReadFileBytes(path);
         ADD_FAILURE() << "read " << path;
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + ShownPath(path));
+        EXPECT_EQ(e.Message(), "Cannot open file " + Shown(path));
     }
     try {
         SaveFileBytes(path, "text\r\n");
         ADD_FAILURE() << "saved " << path;
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + ShownPath(path));
+        EXPECT_EQ(e.Message(), "Cannot create file " + Shown(path));
     }
     EXPECT_TRUE(Contents().isEmpty()) << Contents().join(u' ').toStdString();
     EXPECT_TRUE(QFileInfo(folder_.path()).isDir());
