@@ -19,7 +19,7 @@ check_exe_resources() {  # exe, project version, file description
         sort -n | tr '\n' ' ')
     check_equal "$name: icon sizes" "$sizes" "16 24 32 48 256 "
 
-    wrestool -x --type=16 -o "$work/version.bin" "$exe" 2>/dev/null
+    wrestool -x --raw --type=16 -o "$work/version.bin" "$exe" 2>/dev/null
     check_equal "$name: ProductName" "$(version_value "$work/version.bin" ProductName)" Quillon
     check_equal "$name: ProductVersion" "$(version_value "$work/version.bin" ProductVersion)" \
         "$version"
@@ -31,7 +31,7 @@ check_exe_resources() {  # exe, project version, file description
     check_equal "$name: LegalCopyright" "$(version_value "$work/version.bin" LegalCopyright)" \
         "Copyright (c) 2026 the Quillon developers"
 
-    manifest=$(wrestool -x --type=24 "$exe" 2>/dev/null | tr -d '\r')
+    manifest=$(wrestool -x --raw --type=24 "$exe" 2>/dev/null | tr -d '\r')
     for wanted in 'level="asInvoker"' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' \
         '>PerMonitorV2<'; do
         if grep -q -F "$wanted" <<<"$manifest"; then
