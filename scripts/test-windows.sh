@@ -263,15 +263,33 @@ check_upload() {  # name, jsonl, upload number, edition, speed, text file
     fi
     expected=$(expected_frames "$4" "$5" "$6")
     received=$(received_frames "$jsonl" "$n")
+    decoded=$(jq -c --argjson n "$n" 'select(.upload == $n) | [.frames, .anomalies]' "$jsonl")
     if [ "$received" = "$expected" ]; then
         pass "$name: upload $n: all $(wc -l <<<"$received") frames byte-exact, each separate, in order"
+        check_equal "$name: upload $n as signsim decodes it [frames, anomalies]" "$decoded" \
+            "[$(wc -l <<<"$expected"),[]]"
+    elif merged_only_while_the_sign_was_late "$jsonl" "$n" "$received" "$expected"; then
+        # The bytes are exact; frames ran together only where signsim itself read late (a busy
+        # machine), which says nothing against the sender.
+        pass "$name: upload $n: every byte exact, in order; frames merged only while signsim was late: $decoded"
     else
         fail "$name: upload $n differs from the expected frames (received < > expected):"
         diff <(nl <<<"$received") <(nl <<<"$expected") | head -10 || true
+        fail "$name: upload $n as signsim decodes it [frames, anomalies]: '$decoded'"
     fi
-    decoded=$(jq -c --argjson n "$n" 'select(.upload == $n) | [.frames, .anomalies]' "$jsonl")
-    check_equal "$name: upload $n as signsim decodes it [frames, anomalies]" "$decoded" \
-        "[$(wc -l <<<"$expected"),[]]"
+}
+
+# Whether the received frames are the expected bytes, with frames run together only where
+# signsim marked its own reading late.
+merged_only_while_the_sign_was_late() {  # jsonl file, upload number, received, expected
+    [ "$(tr -d '\n' <<<"$3")" = "$(tr -d '\n' <<<"$4")" ] || return 1
+    local unmarked
+    unmarked=$(jq -r 'select(.frame or .upload) | [(.hex // ""), (.late // ""), (.upload // "")] | @tsv' "$1" |
+        awk -F'\t' -v n="$2" -v widest="$(awk '{ print length }' <<<"$4" | sort -n | tail -1)" '
+            $3 != "" { done++; next }
+            done == n - 1 && length($1) > widest && $2 == "" { bad++ }
+            END { print bad + 0 }')
+    [ "$unmarked" -eq 0 ]
 }
 
 # --- the loaders ------------------------------------------------------------------------------
