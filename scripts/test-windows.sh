@@ -501,6 +501,10 @@ uninstall_value() {  # name
         sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
 
+uninstall_key_gone() {
+    [ -z "$(uninstall_value DisplayName)" ]
+}
+
 # The Windows folder (%LOCALAPPDATA%, %APPDATA%) as a path of this machine.
 windows_folder() {  # variable name
     winepath -u "$(wine cmd /c echo "%$1%" </dev/null 2>/dev/null | tr -d '\r')" 2>/dev/null
@@ -508,8 +512,10 @@ windows_folder() {  # variable name
 
 # Runs a setup program or uninstaller silently and waits until Wine has no process of it left.
 run_silently() {  # program, arguments...
-    wine "$@" /S >>"$run/installer.log" 2>&1 </dev/null
-    wait_for "$event_timeout" bash -c '! pgrep -f "uninstall.exe|Au_.exe|setup.exe" >/dev/null'
+    wine "$@" /S >>"$run/installer.log" 2>&1 </dev/null || true
+    # The brackets keep the pattern from finding this very command line.
+    wait_for "$event_timeout" bash -c '! pgrep -f "[u]ninstall\.exe|[A]u_\.exe|[U]n_[A-Z]\.exe|[s]etup\.exe" >/dev/null' ||
+        fail "installer: $(basename "$1") still runs after $event_timeout s"
 }
 
 # Every file of dist/windows is in the folder, with the same bytes.
@@ -520,7 +526,7 @@ installed_like_dist() {  # folder
 }
 
 test_installer() {
-    local setup older local_data app_data folder start user_file file link program version
+    local setup older local_data app_data folder start user_file file link program version text
     setup=$(ls "$root"/dist/quillon-*-setup.exe)
     version=$(basename "$setup" | sed 's/^quillon-\(.*\)-setup\.exe$/\1/')
     older=$out/installer/quillon-older-setup.exe
@@ -551,7 +557,9 @@ test_installer() {
         "Quillon C (COM only):quillon-c" "digitsplit:digitsplit"; do
         file="$start/${link%%:*}.lnk"
         program="Programs\\Quillon\\${link##*:}.exe"
-        if [ -f "$file" ] && { strings -a "$file"; strings -e l "$file"; } | grep -q -i -F "$program"; then
+        # The link's text first: grep -q would end strings early, which pipefail counts.
+        text=$( { strings -a "$file"; strings -e l "$file"; } 2>/dev/null || true)
+        if [ -f "$file" ] && grep -q -i -F "$program" <<<"$text"; then
             pass "installer: Start menu '${link%%:*}' leads to $program"
         else
             fail "installer: no Start menu entry '${link%%:*}' leading to $program"
@@ -581,11 +589,13 @@ test_installer() {
     test_loader d
     dist=$dist_built
 
+    # The uninstaller runs on from a copy of itself in the temporary folder; its last step is
+    # the key.
     run_silently "$folder/uninstall.exe"
-    if [ -z "$(uninstall_value DisplayName)" ]; then
+    if wait_for "$event_timeout" uninstall_key_gone; then
         pass "uninstaller: the uninstall key is gone"
     else
-        fail "uninstaller: the uninstall key is still there"
+        fail "uninstaller: the uninstall key is still there after $event_timeout s"
     fi
     local left
     left=$(cd "$folder" 2>/dev/null && find . -type f ! -path ./my-text.txt | sort | tr '\n' ' ')
