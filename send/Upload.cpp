@@ -48,9 +48,11 @@ void ProgressLine::Show(int k) {
     started_ = true;
 }
 
+// The upload is over, so the line's end may wait for the terminal: dropped, it would leave the
+// next prompt on the progress line.
 void ProgressLine::End() {
     if (started_) {
-        (void)WriteNow(fd_, "\n");
+        WriteLine(fd_, "");
         started_ = false;
     }
 }
