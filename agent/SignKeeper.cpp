@@ -16,6 +16,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kFirstRetry = 1s;
 constexpr auto kLongestRetry = 60s;
+// The line's silence between two uploads, so that the sign takes them as two: a sign (and
+// signsim, after 1 s) ends an upload at a silence.
+constexpr auto kPauseBetweenUploads = 2s;
 
 std::string Joined(const std::string& first, const std::string& second) {
     if (first.empty() || second.empty()) {
@@ -96,10 +99,17 @@ SignKeeper::End SignKeeper::Run() {
             retry.Reset();
             continue;
         }
-        switch (Upload(text, skipped)) {
+        const Outcome outcome = Upload(text, skipped);
+        // The line is silent for a while, so that the sign takes the next upload as another one;
+        // texts that come meanwhile wait in the mailbox, the newest going next.
+        if (outcome == Outcome::Stopped ||
+            !stop_.SleepUntil(std::chrono::steady_clock::now() + kPauseBetweenUploads)) {
+            port_.WaitClosed();
+            return End::Stopped;
+        }
+        switch (outcome) {
             case Outcome::Stopped:
-                port_.WaitClosed();
-                return End::Stopped;
+                break;
             case Outcome::Sent:
                 retry.Reset();
                 break;

@@ -1,10 +1,12 @@
 // The agent's main loop: takes the texts from the mailbox one at a time and uploads each to the
 // sign through quillon-send's upload loop (the same frames, port settings, pace and messages),
-// saying at each step what it does in a status. A text whose upload failed (the port did not
+// saying at each step what it does in a status. Two uploads are at least 2 s apart, so that the
+// sign takes them as two. A text whose upload failed (the port did not
 // open, the device failed) is tried again after a wait that doubles from 1 s up to 60 s, for as
 // long as no newer text has come.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
