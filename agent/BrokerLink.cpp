@@ -27,6 +27,8 @@ constexpr auto kFirstReconnect = 1s;
 constexpr auto kLongestReconnect = 60s;
 // Debian's certificate authorities, for mqtts:// without --cafile.
 const char* const kSystemCaPath = "/etc/ssl/certs";
+// Statuses kept for the broker while it is away (a text retried every minute meanwhile).
+constexpr std::size_t kOutboxLimit = 64;
 // SUBACK's code for a refused subscription.
 constexpr int kSubscriptionRefused = 0x80;
 
@@ -110,6 +112,10 @@ void BrokerLink::Start() {
 void BrokerLink::Publish(std::string status) {
     {
         const std::lock_guard lock(mutex_);
+        // While the broker is away the outbox only grows; the latest is what counts then.
+        if (outbox_.size() >= kOutboxLimit) {
+            outbox_.pop_front();
+        }
         outbox_.push_back(status);
         latest_ = std::move(status);
     }
