@@ -82,7 +82,7 @@ int Run(const agent::AgentOptions& options) {
         status = kExitRefused;
     } else if (!link->Finish(agent::StatusJson(signKeeper.Offline("the agent was stopped")),
                              std::chrono::steady_clock::now() + kFinishWait)) {
-        Say("the broker did not take the status \"offline\"; its last will says it instead");
+        Say("the status \"offline\" did not reach the broker in time");
     }
     link.reset();  // its thread asks the keeper for the last will
     return status;
