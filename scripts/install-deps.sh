@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     xvfb xauth x11-apps imagemagick
     console-setup-linux zlib1g-dev
+    libmosquitto-dev libssl-dev mosquitto mosquitto-clients openssl  # quillon-agent (MQTT, SHA-256), its tests: a real broker, its clients, a test CA
     clang libclang-rt-14-dev  # the fuzz targets; libFuzzer itself is in the latter
 )
 [ $# -gt 0 ] && packages=("$@")

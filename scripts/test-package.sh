@@ -11,7 +11,7 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 
-scripts/install-deps.sh lintian desktop-file-utils man-db file
+scripts/install-deps.sh lintian desktop-file-utils man-db file mosquitto mosquitto-clients
 
 scripts/package.sh
 deb=$(find dist -maxdepth 1 -name 'quillon_*_amd64.deb' -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2)
@@ -42,6 +42,8 @@ programs=("${windows[@]}" signsim)
 # Not grep -q: it would leave before dpkg-deb has written everything, and pipefail would then
 # count dpkg-deb's broken pipe as "not found".
 dpkg-deb -c "$deb" | grep ' \./usr/bin/quillon-send$' >/dev/null && programs+=(quillon-send)
+dpkg-deb -c "$deb" | grep ' \./usr/bin/quillon-agent$' >/dev/null && programs+=(quillon-agent)
+unit=/usr/lib/systemd/system/quillon-agent@.service
 sizes=(16 22 24 32 48 64 128 256)
 
 # --- The package file --------------------------------------------------------------------
@@ -52,11 +54,14 @@ bad=$(dpkg-deb -c "$deb" | awk '
     $1 ~ /^-/ && $6 !~ /^\.\/usr\/bin\// && $1 != "-rw-r--r--" { print "mode " $1 ": " $6 }')
 [ -z "$bad" ] && pass "files owned by root:root, modes 755/644" || fail "file owners or modes: $bad"
 
-scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm|config' || true)
-[ -z "$scripts" ] && pass "no maintainer scripts" || fail "maintainer scripts: $scripts"
+# The agent's user is made by postinst; postrm has systemd forget the unit.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm|config' |
+    sed 's|^\./||' | sort | tr '\n' ' ' || true)
+[ "$scripts" = "postinst postrm " ] && pass "maintainer scripts: postinst and postrm alone" ||
+    fail "maintainer scripts: $scripts"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in console-setup-linux libqt6widgets6 libc6; do
+for d in console-setup-linux libqt6widgets6 libc6 libmosquitto1 libssl3 adduser; do
     [[ "$depends" == *"$d"* ]] && pass "depends on $d" || fail "Depends lacks $d: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] && pass "section utils" || fail "section is not utils"
@@ -106,7 +111,7 @@ for s in "${sizes[@]}"; do
         pass "icon ${s}x${s}" || fail "icon $icon missing or not $s x $s"
 done
 
-for f in copyright changelog.gz README.signsim.md THIRD-PARTY-NOTICES.txt; do
+for f in copyright changelog.gz README.signsim.md THIRD-PARTY-NOTICES.txt examples/agent-example.conf; do
     [ -s "/usr/share/doc/quillon/$f" ] && pass "doc $f" || fail "no /usr/share/doc/quillon/$f"
 done
 grep -qx "License: Expat" /usr/share/doc/quillon/copyright &&
@@ -115,6 +120,28 @@ grep -qx "License: Expat" /usr/share/doc/quillon/copyright &&
     fail "copyright does not name the MIT licence in the machine-readable format"
 [ -f /usr/share/consolefonts/FullCyrSlav-VGA8.psf.gz ] && pass "signsim's font installed" ||
     fail "signsim's font missing"
+
+# --- The agent's service ------------------------------------------------------------------
+if [ -f "$unit" ]; then
+    out=$(systemd-analyze verify --man=no "$unit" 2>&1 | grep -v 'Failed to .* EnvironmentFile\|Cannot add dependency job' || true)
+    [ -z "$out" ] && pass "systemd-analyze verify quillon-agent@.service" ||
+        fail "systemd-analyze verify $unit: $out"
+    grep -qx 'User=quillon-agent' "$unit" && grep -qx 'SupplementaryGroups=dialout' "$unit" &&
+        grep -qx 'EnvironmentFile=/etc/quillon/agent-%i.conf' "$unit" &&
+        pass "the unit runs as quillon-agent in dialout with /etc/quillon/agent-NAME.conf" ||
+        fail "the unit's user, group or configuration file is not the agent's"
+    for h in NoNewPrivileges=yes ProtectSystem=strict ProtectHome=yes PrivateTmp=yes 'DeviceAllow=char-ttyUSB rw'; do
+        grep -qx "$h" "$unit" || fail "the unit lacks $h"
+    done
+    id -nG quillon-agent 2>/dev/null | tr ' ' '\n' | grep -qx dialout &&
+        [ "$(getent passwd quillon-agent | cut -d: -f6)" = /nonexistent ] &&
+        pass "user quillon-agent made, in group dialout, no home" ||
+        fail "user quillon-agent: $(id quillon-agent 2>&1)"
+    enabled=$(find /etc/systemd/system -name 'quillon-agent@*' 2>/dev/null || true)
+    [ -z "$enabled" ] && pass "no agent enabled" || fail "enabled by the package: $enabled"
+else
+    fail "no $unit"
+fi
 
 # --- Running from PATH --------------------------------------------------------------------
 mkdir -m 700 "$work/runtime"
@@ -190,6 +217,64 @@ if [[ " ${programs[*]} " == *" quillon-send "* ]]; then
     fi
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+fi
+
+# The agent from PATH against a broker on a free port of 127.0.0.1, a retained text, signsim as
+# the sign: the text is on the sign after the agent starts and again after it restarts.
+if [[ " ${programs[*]} " == *" quillon-agent "* ]]; then
+    port=""
+    for candidate in $(shuf -i 20000-60000 -n 20); do
+        (: <"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null && continue
+        printf 'listener %s 127.0.0.1\nallow_anonymous true\n' "$candidate" >broker.conf
+        [ "$(id -u)" -eq 0 ] && echo "user root" >>broker.conf
+        mosquitto -c broker.conf >broker.log 2>&1 &
+        broker=$!
+        children+=("$broker")
+        for _ in $(seq 100); do
+            (: <"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null && port=$candidate && break
+            kill -0 "$broker" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -n "$port" ] && break
+    done
+    "${run_env[@]}" signsim --jsonl --edition D --path-file agent.path >agent.jsonl 2>agent-sign.log &
+    pid=$!
+    children+=("$pid")
+    if [ -n "$port" ] && wait_for_path agent.path "$pid"; then
+        mosquitto_pub -h 127.0.0.1 -p "$port" -q 1 -r -t signs/test/text -m 'Привет' &&
+            pass "retained text published" || fail "mosquitto_pub failed: $(cat broker.log)"
+        for n in 1 2; do
+            started=$(date +%s%N)
+            "${run_env[@]}" quillon-agent --broker "mqtt://127.0.0.1:$port" --topic signs/test \
+                --port "$(cat agent.path)" 2>>agent.log &
+            agent=$!
+            children+=("$agent")
+            first=""
+            for _ in $(seq 600); do
+                if [ -z "$first" ] && [ "$(grep -c '^{"frame":1,' agent.jsonl)" -ge "$n" ]; then
+                    first=$((($(date +%s%N) - started) / 1000000))
+                fi
+                [ "$(grep -c '^{"upload":' agent.jsonl)" -ge "$n" ] && break
+                sleep 0.05
+            done
+            line=$(grep '^{"upload":' agent.jsonl | sed -n "${n}p")
+            [[ "$line" == *'"text":"Привет","frames":513,"anomalies":[]'* ]] &&
+                pass "quillon-agent start $n: the retained text on the sign (first frame ${first:-?} ms after the start)" ||
+                fail "quillon-agent start $n: the sign got ${line:-nothing}: $(cat agent.log)"
+            kill -TERM "$agent"
+            status=0
+            wait "$agent" || status=$?
+            [ "$status" -eq 0 ] && pass "quillon-agent stops with 0 on SIGTERM" ||
+                fail "quillon-agent on SIGTERM: exit $status"
+        done
+        offline=$(timeout 10 mosquitto_sub -h 127.0.0.1 -p "$port" -t signs/test/status -C 1 || true)
+        [[ "$offline" == '{"state":"offline",'* ]] && pass "status offline after the stop" ||
+            fail "status after the stop: $offline"
+    else
+        fail "no broker or no sign for quillon-agent: $(cat broker.log agent-sign.log)"
+    fi
+    kill -TERM "$pid" "${broker:-}" 2>/dev/null || true
+    wait "$pid" "${broker:-}" 2>/dev/null || true
 fi
 cd - >/dev/null
 

@@ -19,8 +19,14 @@ CommandLine Refused(std::string error) {
     return refused;
 }
 
-// Applies one option's value; returns what is wrong with it, empty when nothing is.
-std::string Apply(const std::string& name, const std::string& value, SendOptions& options) {
+}  // namespace
+
+bool IsSignOption(const std::string& name) {
+    return name == "--edition" || name == "--port" || name == "--speed";
+}
+
+std::string ApplySignOption(const std::string& name, const std::string& value,
+                            SignOptions& options) {
     if (name == "--edition") {
         const std::optional<stream::Edition> edition = stream::EditionFromLetter(value);
         if (!edition) {
@@ -57,7 +63,11 @@ std::string Apply(const std::string& name, const std::string& value, SendOptions
     return {};
 }
 
-}  // namespace
+std::string SignOptionsHelp() {
+    return "  --edition S|D|C  the loader edition whose stream the sign reads (default D)\n" +
+           std::string(HelpOnThisSystem().port) +
+           "  --speed N        the speed that edition S sends (default 1)\n";
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
@@ -86,7 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.options.utf8 = true;
             continue;
         }
-        if (name != "--edition" && name != "--port" && name != "--speed") {
+        if (!IsSignOption(name)) {
             return Refused("unknown option '" + argument + "'");
         }
         std::string value;
@@ -97,7 +107,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else {
             return Refused(name + " needs a value");
         }
-        if (std::string error = Apply(name, value, line.options); !error.empty()) {
+        if (std::string error = ApplySignOption(name, value, line.options); !error.empty()) {
             return Refused(std::move(error));
         }
     }
@@ -120,10 +130,8 @@ std::string HelpText() {
     return UsageLine() +
            "Sends the text of FILE, or of standard input, to the sign as one upload of the\n"
            "Quillon loader: one frame every 30 ms, about 15 seconds.\n"
-           "\n"
-           "  --edition S|D|C  the loader edition whose stream the sign reads (default D)\n" +
-           system.port +
-           "  --speed N        the speed that edition S sends (default 1)\n"
+           "\n" +
+           SignOptionsHelp() +
            "  --utf8           the text is UTF-8; characters that Windows-1251 lacks go as \"?\"\n"
            "  -h, --help       show this text\n"
            "\n"

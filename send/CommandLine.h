@@ -9,13 +9,17 @@
 
 namespace sendtool {
 
-struct SendOptions {
+// Which sign and how it reads the stream: what every program that uploads takes alike.
+struct SignOptions {
     stream::Edition edition = stream::Edition::D;
     int portNum = 1;         // the port, COM1 is 1; used while devicePath is empty
     std::string devicePath;  // a device named by its path
     std::int32_t speed = 1;  // sent in edition S only
-    bool utf8 = false;       // the text is UTF-8 rather than Windows-1251
-    std::string file;        // empty or "-": standard input
+};
+
+struct SendOptions : SignOptions {
+    bool utf8 = false;   // the text is UTF-8 rather than Windows-1251
+    std::string file;    // empty or "-": standard input
 };
 
 struct CommandLine {
@@ -32,6 +36,18 @@ struct CommandLine {
 // (serial::PortNumForName: COM3 on Windows); anything else is a device path. --speed goes
 // through the same conversion, so a negative speed is sent with its minus sign.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Whether the option (its name without a value) is one of SignOptions': --edition, --port,
+// --speed.
+bool IsSignOption(const std::string& name);
+
+// Applies one of those options' value as ParseCommandLine does; returns what is wrong with it,
+// one line starting with the option's name, empty when nothing is.
+std::string ApplySignOption(const std::string& name, const std::string& value,
+                            SignOptions& options);
+
+// Their lines in the help, the port's being this system's.
+std::string SignOptionsHelp();
 
 // The synopsis: "Usage: quillon-send [--edition S|D|C] ...", one line with its line break.
 std::string UsageLine();

@@ -1,14 +1,16 @@
 # cmake -DSOURCE_DIR=<tree> -DCOMPILE_COMMANDS=<build>/compile_commands.json -P ProgramsWithoutQt.cmake
 #
-# The programs speak to the platform layer only. Fails when a source file of the loader or of
-# digitsplit, or a header that the layer shows them, includes a Qt header, or when the build
-# compiles a source file of the programs with Qt's headers within reach.
+# The programs speak to the platform layer only. Fails when a source file of the loader, of
+# digitsplit or of quillon-agent (which has no Qt at all), or a header that the layer shows
+# them, includes a Qt header, or when the build compiles a source file of the programs with
+# Qt's headers within reach.
 
 set(failures "")
 
 file(GLOB shown_to_programs
     ${SOURCE_DIR}/loader/*.h ${SOURCE_DIR}/loader/*.cpp
     ${SOURCE_DIR}/digitsplit/*.h ${SOURCE_DIR}/digitsplit/*.cpp
+    ${SOURCE_DIR}/agent/*.h ${SOURCE_DIR}/agent/*.cpp
     ${SOURCE_DIR}/vcl/*.h)
 foreach(file IN LISTS shown_to_programs)
     file(STRINGS ${file} qt_includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q")
@@ -24,7 +26,7 @@ math(EXPR last "${count} - 1")
 set(compiled 0)
 foreach(i RANGE ${last})
     string(JSON file GET "${commands}" ${i} file)
-    foreach(folder loader digitsplit)
+    foreach(folder loader digitsplit agent)
         string(FIND "${file}" "${SOURCE_DIR}/${folder}/" at)
         if(at EQUAL 0)
             math(EXPR compiled "${compiled} + 1")

@@ -83,18 +83,31 @@ ChildProcess::~ChildProcess() {
     }
 }
 
+int ChildProcess::Ending() {
+    if (ended_) {
+        return ending_;
+    }
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        ending_ = WIFEXITED(status) ? WEXITSTATUS(status) : kSignalled + WTERMSIG(status);
+        return ending_;
+    }
+    return kRunning;
+}
+
 int ChildProcess::Wait(std::chrono::milliseconds giveUp) {
     const auto end = std::chrono::steady_clock::now() + giveUp;
     for (;;) {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            ended_ = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalled + WTERMSIG(status);
+        if (const int ending = Ending(); ending != kRunning) {
+            return ending;
         }
         if (std::chrono::steady_clock::now() > end) {
             ::kill(pid_, SIGKILL);
+            int status = 0;
             ::waitpid(pid_, &status, 0);
             ended_ = true;
+            ending_ = kTimedOut;
             return kTimedOut;
         }
         std::this_thread::sleep_for(kPoll);

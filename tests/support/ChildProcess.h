@@ -26,6 +26,8 @@ public:
     // that did not end in time (kTimedOut; it is killed then).
     static constexpr int kSignalled = 1000;
     static constexpr int kTimedOut = -1;
+    // What Ending returns while the child runs.
+    static constexpr int kRunning = -3;
 
     // Starts command[0], a path, with the arguments that follow it; throws std::runtime_error
     // when it cannot be started.
@@ -41,10 +43,14 @@ public:
     // ended it, or kTimedOut.
     int Wait(std::chrono::milliseconds giveUp);
 
+    // Whether the child has ended, without waiting: its ending as Wait gives it, or kRunning.
+    int Ending();
+
     // What a result of Wait means, in words: "exit status 1", "signal 9", ...
     static std::string Describe(int ending);
 
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
+    int ending_ = kTimedOut;
 };
