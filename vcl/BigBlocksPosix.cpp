@@ -1,5 +1,8 @@
 #include "BigBlocks.h"
 
+// Any header of the C library says whether it is glibc.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

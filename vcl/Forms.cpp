@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "BigBlocks.h"
 #include "ApplicationTexts.h"
 #include "Graphics.h"
 #include "QtText.h"
@@ -106,6 +107,8 @@ TApplication::TApplication(std::unique_ptr<QApplication> qtApplication,
                                      ? programPath
                                      : QCoreApplication::applicationFilePath().toStdString())) {
     Application = this;
+    // Before any window exists: a block that was once served otherwise stays so.
+    MapBigBlocks();
     QApplication::setApplicationName(ToQt(title_));
     // The main form's closing ends the loop, whatever other windows exist.
     QApplication::setQuitOnLastWindowClosed(false);

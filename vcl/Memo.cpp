@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "BigBlocks.h"
 #include "CodePage.h"
 #include "Forms.h"
 #include "MemoPieces.h"
@@ -266,7 +265,6 @@ void MemoEdit::LoadText(std::string bytes) {
         SetCheckedText(bytes);
         return;
     }
-    MapBigBlocks();
     setPlainText(QString());
     loading_ = std::make_unique<Load>(std::move(bytes));
     loading_->wasReadOnly = isReadOnly();
