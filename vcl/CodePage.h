@@ -15,7 +15,7 @@ namespace codepage {
 inline constexpr char kReplacement = '?';
 
 // What a replacement stands for where the input held no character: a byte of a broken UTF-8
-// sequence, a lone UTF-16 surrogate.
+// sequence, a lone UTF-16 surrogate. Its own fit is kReplacement.
 inline constexpr char32_t kNoCharacter = U'\uFFFD';
 
 // The Unicode character of a byte. Every byte has one: 0x98, undefined in Windows-1251,

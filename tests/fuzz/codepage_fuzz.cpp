@@ -36,9 +36,7 @@ void ReplacementsAreTheFits(const std::string& bytes, const std::string& without
         if (r.offset < end || r.length < 1 || r.length > 2 || r.offset + r.length > bytes.size()) {
             std::abort();
         }
-        const codepage::Fit fit = r.original == codepage::kNoCharacter
-                                      ? codepage::Fit{{codepage::kReplacement, 0}, 1, true}
-                                      : codepage::FitCharacter(r.original);
+        const codepage::Fit fit = codepage::FitCharacter(r.original);
         if (!fit.replaced || bytes.compare(r.offset, r.length, fit.bytes, fit.length) != 0) {
             std::abort();
         }
