@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <algorithm>
 #include <vector>
 
@@ -19,6 +20,16 @@ constexpr int kLineBreakBytes = 2;
 
 // Block format property: the break before this block is the editor's own.
 constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
+// Character format property of characters that were typed or pasted as another one, which the
+// code page lacks: that character's code point. It travels with the characters through every
+// edit and undo, and adds nothing to the text.
+constexpr int kStandsFor = QTextFormat::UserProperty + 2;
+
+QTextCharFormat StandingFor(char32_t original) {
+    QTextCharFormat format;
+    format.setProperty(kStandsFor, static_cast<uint>(original));
+    return format;
+}
 
 QTextBlockFormat ContinuingFormat() {
     QTextBlockFormat format;
@@ -32,15 +43,60 @@ bool ContinuesLine(const QTextBlock& block) {
     return block.previous().isValid() && block.blockFormat().boolProperty(kContinuesLine);
 }
 
-// The text as the editor may hold it: every line break one "\n", every character without a
-// Windows-1251 byte a "?". The round trip through the code page does both at once.
-QString ForEditor(const QString& text) {
+// A typed or pasted text as the editor may hold it: every line break one "\n", every character
+// without a Windows-1251 byte its best fit or "?", and where those stand.
+struct EditorText {
+    QString text;
+    // Offsets into `text`: each byte of the conversion is one character of it.
+    std::vector<codepage::Replacement> replaced;
+};
+
+// The round trip through the code page does both at once.
+EditorText ForEditor(const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QChar(u'\r'), QChar(u'\n'));
     lines.replace(QChar(QChar::ParagraphSeparator), QChar(u'\n'));
-    const std::string bytes = codepage::FromUtf16(lines.toStdU16String());
-    return QString::fromStdU16String(codepage::ToUtf16(bytes));
+    EditorText result;
+    const std::string bytes = codepage::FromUtf16(lines.toStdU16String(), &result.replaced);
+    result.text = QString::fromStdU16String(codepage::ToUtf16(bytes));
+    return result;
+}
+
+// Where a text whose first `take` characters fit ends so that no best fit is cut in two: a
+// replacement enters whole or not at all.
+qsizetype WholeReplacements(qsizetype take, const std::vector<codepage::Replacement>& replaced) {
+    for (const codepage::Replacement& r : replaced) {
+        const auto begin = static_cast<qsizetype>(r.offset);
+        if (begin < take && take < begin + r.length) {
+            return begin;
+        }
+    }
+    return take;
+}
+
+// Inserts one line of a converted text at the cursor: characters that stand for another one
+// carry its mark, the others none (not the format of the character before the cursor, which
+// may be marked). `next` is the first replacement not inserted yet; the line starts at
+// `lineStart` of the converted text.
+void InsertMarked(QTextCursor& cursor, QStringView line, qsizetype lineStart,
+                  const std::vector<codepage::Replacement>& replaced, std::size_t& next) {
+    qsizetype done = 0;
+    for (; next < replaced.size(); ++next) {
+        const codepage::Replacement& r = replaced[next];
+        const qsizetype begin = static_cast<qsizetype>(r.offset) - lineStart;
+        if (begin >= line.size()) {
+            break;
+        }
+        if (begin > done) {
+            cursor.insertText(line.mid(done, begin - done).toString(), QTextCharFormat());
+        }
+        done = begin + r.length;
+        cursor.insertText(line.mid(begin, r.length).toString(), StandingFor(r.original));
+    }
+    if (line.size() > done) {
+        cursor.insertText(line.mid(done).toString(), QTextCharFormat());
+    }
 }
 
 // Where the piece of a long line that starts at from ends: after the last blank in the second
@@ -70,6 +126,7 @@ public:
 
     std::string Text() const;
     void SetText(const std::string& bytes);
+    TMemo::TextHead Head(std::size_t bytes) const;
     int LinesCount() const;
     void SetMaxLength(int bytes) { maxLength_ = bytes; }
     void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
@@ -89,7 +146,8 @@ private:
     QString WholeText() const;
     // The bytes of the text (a line break counting two) between two document positions.
     int BytesBetween(int from, int to) const;
-    // Replaces the selection by as much of the text as the limit leaves room for.
+    // Replaces the selection by as much of the text as the limit leaves room for, in the
+    // code page: a character it lacks as its best fit or "?", marked.
     void InsertLimited(const QString& text);
     // Cuts the blocks from first to last (inclusive) that are longer than kLongestBlock.
     void CutLongBlocks(const QTextBlock& first, const QTextBlock& last);
@@ -221,6 +279,11 @@ void MemoEdit::SetText(const std::string& bytes) {
         ++blockNumber;
         lineStart = lineEnd + 1;
     }
+    // Qt gives the whole new text the format at the cursor, which may be a replacement's mark.
+    QTextCursor plain = textCursor();
+    plain.clearSelection();
+    plain.setCharFormat(QTextCharFormat());
+    setTextCursor(plain);
     setPlainText(shown);
     if (continuing.empty()) {
         return;
@@ -252,6 +315,44 @@ int MemoEdit::LinesCount() const {
     }
     const int breaks = static_cast<int>(text.count(u'\n'));
     return text.endsWith(u'\n') ? breaks : breaks + 1;
+}
+
+TMemo::TextHead MemoEdit::Head(std::size_t bytes) const {
+    TMemo::TextHead head;
+    std::u16string characters;
+    characters.reserve(bytes);
+    const QTextDocument* doc = document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block != doc->begin() && !ContinuesLine(block)) {
+            head.length += kLineBreakBytes;
+            const std::size_t room = bytes - std::min(bytes, characters.size());
+            characters.append(u"\r\n", std::min<std::size_t>(room, kLineBreakBytes));
+        }
+        head.length += static_cast<std::size_t>(block.length() - 1);
+        // Past the head only the length is wanted: the blocks' sizes, not their characters.
+        for (auto it = block.begin(); characters.size() < bytes && !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text =
+                fragment.text().left(static_cast<qsizetype>(bytes - characters.size()));
+            const QVariant original = fragment.charFormat().property(kStandsFor);
+            if (original.isValid()) {
+                // Neighbouring replacements of one character share a fragment: one per fit.
+                const auto character = static_cast<char32_t>(original.toUInt());
+                const std::size_t fit =
+                    std::max<std::size_t>(1, codepage::FitCharacter(character).length);
+                for (std::size_t at = 0; at < static_cast<std::size_t>(text.size()); at += fit) {
+                    head.replaced.push_back(
+                        codepage::Replacement{characters.size() + at,
+                                              static_cast<unsigned char>(std::min<std::size_t>(
+                                                  fit, static_cast<std::size_t>(text.size()) - at)),
+                                              character});
+                }
+            }
+            characters += text.toStdU16String();
+        }
+    }
+    head.bytes = codepage::FromUtf16(characters);
+    return head;
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event) {
@@ -341,9 +442,9 @@ QMimeData* MemoEdit::createMimeDataFromSelection() const {
 }
 
 void MemoEdit::InsertLimited(const QString& text) {
-    const QString clean = ForEditor(text);
+    const EditorText clean = ForEditor(text);
     QTextCursor cursor = textCursor();
-    QString fitting = clean;
+    qsizetype take = clean.text.size();
     if (maxLength_ > 0) {
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
@@ -356,18 +457,19 @@ void MemoEdit::InsertLimited(const QString& text) {
             const int kept = BytesBetween(0, doc->characterCount() - 1) - BytesBetween(start, end);
             room = maxLength_ - kept;
         }
-        int take = 0;
-        for (; take < clean.size(); ++take) {
-            const int cost = clean.at(take) == u'\n' ? kLineBreakBytes : 1;
+        take = 0;
+        for (; take < clean.text.size(); ++take) {
+            const int cost = clean.text.at(take) == u'\n' ? kLineBreakBytes : 1;
             if (cost > room) {
                 break;
             }
             room -= cost;
         }
-        fitting.truncate(take);
+        take = WholeReplacements(take, clean.replaced);
     }
+    const QStringView fitting = QStringView(clean.text).left(take);
     if (fitting.isEmpty()) {
-        if (!clean.isEmpty()) {
+        if (!clean.text.isEmpty()) {
             QApplication::beep();
         }
         return;
@@ -377,14 +479,15 @@ void MemoEdit::InsertLimited(const QString& text) {
     const int start = cursor.position();
     // Line by line: a block inserted with the text would take over the format of the block it
     // is cut from, and with it a mark of a piece of a long line.
-    const QList<QStringView> lines = QStringView(fitting).split(u'\n');
+    const QList<QStringView> lines = fitting.split(u'\n');
+    qsizetype lineStart = 0;
+    std::size_t next = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {
-            cursor.insertBlock(QTextBlockFormat());
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
         }
-        if (!lines[i].isEmpty()) {
-            cursor.insertText(lines[i].toString());
-        }
+        InsertMarked(cursor, lines[i], lineStart, clean.replaced, next);
+        lineStart += lines[i].size() + 1;
     }
     CutLongBlocks(document()->findBlock(start), cursor.block());
     cursor.endEditBlock();
@@ -423,7 +526,9 @@ void MemoEdit::CutLongBlocks(const QTextBlock& first, const QTextBlock& last) {
 
 TMemo::TMemo(TWinControl* parent, const char* name, int left, int top, int width, int height)
     : TControl(parent, name, left, top, width, height, new MemoEdit(parent->Client())),
-      edit_(static_cast<MemoEdit*>(TControl::Handle())) {}
+      edit_(static_cast<MemoEdit*>(TControl::Handle())) {
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, edit_, [this] { Dispatch(OnChange); });
+}
 
 QPlainTextEdit* TMemo::Handle() const {
     return edit_;
@@ -455,6 +560,10 @@ int TMemo::MaxLength() const {
 
 int TMemo::LinesCount() const {
     return edit_->LinesCount();
+}
+
+TMemo::TextHead TMemo::Head(std::size_t bytes) const {
+    return edit_->Head(bytes);
 }
 
 void TMemo::Clear() {

@@ -1,11 +1,16 @@
 // The multi-line text editor. It shows Unicode, but its text is Windows-1251 bytes with CR LF
-// line breaks, and only characters that have such a byte ever enter it (others become "?").
+// line breaks, and only characters that have such a byte ever enter it: a typed or pasted
+// character that the code page lacks enters as its best fit ("é" as "e", "ß" as "ss") or as
+// "?", and the editor remembers which characters stand for another one.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "CodePage.h"
 #include "Controls.h"
+#include "Forms.h"
 #include "SysUtils.h"
 
 class MemoEdit;
@@ -46,6 +51,21 @@ public:
     // The number of lines: 0 for an empty editor; a final line break starts no new line.
     int LinesCount() const;
     void Clear();
+
+    // The start of the text, as the sign reads it, without reading the whole text.
+    struct TextHead {
+        std::string bytes;  // the first bytes of the text (at most the number asked for)
+        // The characters among them that were typed or pasted as another one, in the order of
+        // the text; offsets into `bytes`, a best fit of two bytes ("ss") counting as one.
+        std::vector<codepage::Replacement> replaced;
+        std::size_t length = 0;  // bytes of the whole text, a line break counting two
+    };
+    // Walks the document's blocks once (for the length) and reads the characters of the first
+    // `bytes` only: cheap even for a text of the editor's whole capacity.
+    TextHead Head(std::size_t bytes) const;
+
+    // Runs after every change of the text: typing, pasting, deleting, undo, SetText, Clear.
+    TNotifyEvent OnChange;
 
 private:
     MemoEdit* edit_;
