@@ -128,6 +128,8 @@ public:
     void SetText(const std::string& bytes);
     TMemo::TextHead Head(std::size_t bytes) const;
     int LinesCount() const;
+    // The number of the editor's own breaks, which cut long lines into blocks.
+    std::size_t OwnBreaks() const;
     void SetMaxLength(int bytes) { maxLength_ = bytes; }
     void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
     std::size_t Capacity() const { return capacity_; }
@@ -322,14 +324,13 @@ TMemo::TextHead MemoEdit::Head(std::size_t bytes) const {
     std::u16string characters;
     characters.reserve(bytes);
     const QTextDocument* doc = document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block != doc->begin() && !ContinuesLine(block)) {
-            head.length += kLineBreakBytes;
-            const std::size_t room = bytes - std::min(bytes, characters.size());
+    // The characters of the first blocks only, until the head is full.
+    for (QTextBlock block = doc->begin(); block.isValid() && characters.size() < bytes;
+         block = block.next()) {
+        if (block.position() > 0 && !ContinuesLine(block)) {
+            const std::size_t room = bytes - characters.size();
             characters.append(u"\r\n", std::min<std::size_t>(room, kLineBreakBytes));
         }
-        head.length += static_cast<std::size_t>(block.length() - 1);
-        // Past the head only the length is wanted: the blocks' sizes, not their characters.
         for (auto it = block.begin(); characters.size() < bytes && !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QString text =
@@ -352,7 +353,40 @@ TMemo::TextHead MemoEdit::Head(std::size_t bytes) const {
         }
     }
     head.bytes = codepage::FromUtf16(characters);
+
+    // The length from the document's counts: every block's characters and a break before each
+    // block but the first, two bytes for a line break and none for one of the editor's own.
+    const auto blocks = static_cast<std::size_t>(doc->blockCount());
+    const auto characterCount = static_cast<std::size_t>(doc->characterCount());
+    head.length = characterCount - blocks + kLineBreakBytes * (blocks - 1 - OwnBreaks());
     return head;
+}
+
+std::size_t MemoEdit::OwnBreaks() const {
+    const QTextDocument* doc = document();
+    // The formats that mark a block as continuing a line: none in a document that never held
+    // a line longer than a block, which then needs no walk through its blocks.
+    const QList<QTextFormat> formats = doc->allFormats();
+    std::vector<bool> continuing(static_cast<std::size_t>(formats.size()));
+    bool any = false;
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        if (formats[i].isBlockFormat() && formats[i].boolProperty(kContinuesLine)) {
+            continuing[static_cast<std::size_t>(i)] = true;
+            any = true;
+        }
+    }
+    if (!any) {
+        return 0;
+    }
+    // The first block continues nothing, whatever its format says.
+    std::size_t count = 0;
+    for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
+        const auto index = static_cast<std::size_t>(block.blockFormatIndex());
+        if (index < continuing.size() && continuing[index]) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event) {

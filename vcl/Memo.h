@@ -60,8 +60,8 @@ public:
         std::vector<codepage::Replacement> replaced;
         std::size_t length = 0;  // bytes of the whole text, a line break counting two
     };
-    // Walks the document's blocks once (for the length) and reads the characters of the first
-    // `bytes` only: cheap even for a text of the editor's whole capacity.
+    // Reads the characters of the first `bytes` only, and the length from the document's
+    // counts: cheap even for a text of the editor's whole capacity.
     TextHead Head(std::size_t bytes) const;
 
     // Runs after every change of the text: typing, pasting, deleting, undo, SetText, Clear.

@@ -134,8 +134,30 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string(508, 'a') + "\r", 511},
                       // A line the editor holds in pieces: its own breaks are no part of the text.
                       HeadCase{"AcrossTheEditorsOwnBreaks", std::string(10000, 'a') + "\r\n", 5000,
-                               std::string(5000, 'a'), 10002}),
+                               std::string(5000, 'a'), 10002},
+                      HeadCase{"ALongLineBetweenShortOnes",
+                               "ab\r\n" + std::string(9000, 'c') + "\r\nd", 6, "ab\r\ncc", 9007}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The length comes from the document's counts: it must follow the editor's own breaks as
+// edits join, cut and restore long lines.
+TEST_F(MemoReplaced, TheLengthFollowsEditsOfLongLines) {
+    memo_->SetText(std::string(4000, 'a') + "\r\n" + std::string(4000, 'b'));
+    const auto lengthIsRight = [this] { return memo_->Head(509).length == memo_->Text().size(); };
+    edit_->moveCursor(QTextCursor::Start);
+    edit_->moveCursor(QTextCursor::EndOfBlock);
+    QTest::keyClick(edit_, Qt::Key_Delete);  // one line of 8000: cut in two
+    EXPECT_EQ(memo_->Head(509).length, 8000u);
+    EXPECT_TRUE(lengthIsRight());
+    QTest::keyClick(edit_, Qt::Key_Return);
+    EXPECT_TRUE(lengthIsRight());
+    QTest::keyClick(edit_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(lengthIsRight());
+    QTest::keyClick(edit_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(lengthIsRight());
+    memo_->SetText("short");
+    EXPECT_EQ(memo_->Head(509).length, 5u);
+}
 
 TEST_F(MemoReplaced, OnChangeRunsAfterEveryKindOfChange) {
     int changes = 0;
