@@ -174,6 +174,7 @@ TEST_F(MemoReplaced, OnChangeRunsAfterEveryKindOfChange) {
     EXPECT_TRUE(changed([&] { memo_->SetText("new"); }));
     EXPECT_TRUE(changed([&] { memo_->Clear(); }));
     EXPECT_FALSE(changed([&] { QTest::keyClick(edit_, Qt::Key_Left); }));
+    memo_->OnChange = nullptr;  // `changes` goes before the editor
 }
 
 }  // namespace
