@@ -1,6 +1,7 @@
 #include "Memo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -8,14 +9,28 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "BigBlocks.h"
 #include "CodePage.h"
+#include "Forms.h"
+#include "MemoPieces.h"
 
 namespace {
 
 constexpr int kLineBreakBytes = 2;
+
+// LoadText takes a text this long or shorter at once.
+constexpr std::size_t kLoadedAtOnce = 64 * 1024;
+// A slice of a loading text ends once this much time went into it, so that the window's timers
+// (an upload's among them) wait no longer than that for it.
+constexpr qint64 kSliceMillis = 4;
+// The bytes put into the document between two looks at the clock.
+constexpr std::size_t kBytesPerStep = 16 * 1024;
 
 // Block format property: the break before this block is the editor's own.
 constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
@@ -41,6 +56,44 @@ QString ForEditor(const QString& text) {
     lines.replace(QChar(QChar::ParagraphSeparator), QChar(u'\n'));
     const std::string bytes = codepage::FromUtf16(lines.toStdU16String());
     return QString::fromStdU16String(codepage::ToUtf16(bytes));
+}
+
+bool IsBreak(char byte) {
+    return byte == '\r' || byte == '\n';
+}
+
+// The text with every line break made CR LF.
+std::string WithCrLf(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 32);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (IsBreak(bytes[i])) {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+            text += "\r\n";
+        } else {
+            text += bytes[i];
+        }
+    }
+    return text;
+}
+
+// The number of lines, as LinesCount counts them in the editor.
+int LinesOf(std::string_view bytes) {
+    int breaks = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (IsBreak(bytes[i])) {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+            ++breaks;
+        }
+    }
+    if (bytes.empty()) {
+        return 0;
+    }
+    return IsBreak(bytes.back()) ? breaks : breaks + 1;
 }
 
 // Where the piece of a long line that starts at from ends: after the last blank in the second
@@ -70,6 +123,9 @@ public:
 
     std::string Text() const;
     void SetText(const std::string& bytes);
+    void LoadText(std::string bytes);
+    bool Loading() const { return loading_ != nullptr; }
+    void Clear();
     int LinesCount() const;
     void SetMaxLength(int bytes) { maxLength_ = bytes; }
     void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
@@ -97,8 +153,28 @@ private:
     // a key that deletes or steps one character acts on a character of the text.
     void SkipOwnBreaks(bool forwards, bool keepAnchor);
 
+    // Puts the next slice of a loading text into the document.
+    void LoadSlice();
+    // Ends a load, done or not: the editor takes input again.
+    void EndLoad();
+    // Takes the checked text into the document at once.
+    void SetCheckedText(const std::string& bytes);
+
+    // A text that LoadText is putting into the document, and where it has got to.
+    struct Load {
+        explicit Load(std::string text)
+            : bytes(std::move(text)), pieces(bytes, TMemo::kLongestBlock) {}
+        const std::string bytes;
+        memo::PieceReader pieces;
+        bool first = true;       // the next piece goes into the document's first block
+        bool lastContinues = false;  // the block last put in continues a line
+        bool wasReadOnly = false;
+    };
+
     int maxLength_ = 0;
     std::size_t capacity_ = 0;
+    std::unique_ptr<Load> loading_;
+    QTimer* sliceTimer_;
 };
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
@@ -108,6 +184,10 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab moves the focus on, as in the other controls.
     setTabChangesFocus(true);
+    // A zero interval: the next slice comes as soon as the events waiting before it are served.
+    sliceTimer_ = new QTimer(this);
+    sliceTimer_->setInterval(0);
+    connect(sliceTimer_, &QTimer::timeout, this, [this] { Dispatch([this] { LoadSlice(); }); });
 }
 
 QString MemoEdit::TextBetween(int from, int to) const {
@@ -149,6 +229,9 @@ int MemoEdit::BytesBetween(int from, int to) const {
 }
 
 std::string MemoEdit::Text() const {
+    if (loading_) {
+        return WithCrLf(loading_->bytes);
+    }
     const QString text = WholeText();
     std::u16string crlf;
     crlf.reserve(static_cast<std::size_t>(text.size()) + 16);
@@ -166,7 +249,107 @@ void MemoEdit::SetText(const std::string& bytes) {
     if (capacity_ > 0 && bytes.size() > capacity_) {
         throw EOutOfResources("Text exceeds memo capacity");
     }
+    EndLoad();
+    SetCheckedText(bytes);
+}
 
+// A big text is put into the document a slice at a time from the window's event loop, because
+// Qt takes a document of some megabytes in seconds, and the window serves nothing meanwhile
+// (an upload's ticks included). Until the last slice is in, the editor refuses input, and Text()
+// and LinesCount() answer for the whole new text.
+void MemoEdit::LoadText(std::string bytes) {
+    if (capacity_ > 0 && bytes.size() > capacity_) {
+        throw EOutOfResources("Text exceeds memo capacity");
+    }
+    EndLoad();
+    if (bytes.size() <= kLoadedAtOnce) {
+        SetCheckedText(bytes);
+        return;
+    }
+    MapBigBlocks();
+    setPlainText(QString());
+    loading_ = std::make_unique<Load>(std::move(bytes));
+    loading_->wasReadOnly = isReadOnly();
+    setReadOnly(true);
+    // The slices are no steps the user could undo.
+    document()->setUndoRedoEnabled(false);
+    sliceTimer_->start();
+}
+
+void MemoEdit::LoadSlice() {
+    if (!loading_) {
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    // The user's cursor, where the slice does not move it: at the end it would go along with the
+    // text put in there (at the start, before the first slice), both ends of it.
+    const int end = cursor.position();
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    Load& load = *loading_;
+    // Lines that go in with one insertion; a break in it makes a block of the format of the one
+    // the cursor is in, which is never a continuing one.
+    QString run;
+    const auto flush = [&] {
+        if (!run.isEmpty()) {
+            cursor.insertText(run);
+            run.clear();
+        }
+    };
+    memo::Piece piece;
+    bool more = true;
+    // One change for the whole slice: the view then lays out again only what it shows.
+    cursor.beginEditBlock();
+    do {
+        const std::size_t stepEnd = load.pieces.Position() + kBytesPerStep;
+        while (load.pieces.Position() < stepEnd && (more = load.pieces.Next(piece))) {
+            if (!load.first) {
+                if (piece.continues || load.lastContinues) {
+                    flush();
+                    cursor.insertBlock(piece.continues ? ContinuingFormat() : QTextBlockFormat());
+                } else {
+                    run += u'\n';
+                }
+            }
+            load.first = false;
+            load.lastContinues = piece.continues;
+            for (std::size_t i = piece.begin; i < piece.end; ++i) {
+                run += QChar(codepage::ToUnicode(static_cast<unsigned char>(load.bytes[i])));
+            }
+        }
+        flush();
+    } while (more && clock.elapsed() < kSliceMillis);
+    cursor.endEditBlock();
+    if (anchor == end || position == end) {
+        QTextCursor user(document());
+        user.setPosition(anchor);
+        user.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(user);
+    }
+    if (!more) {
+        EndLoad();
+    }
+}
+
+void MemoEdit::EndLoad() {
+    if (!loading_) {
+        return;
+    }
+    sliceTimer_->stop();
+    document()->setUndoRedoEnabled(true);
+    setReadOnly(loading_->wasReadOnly);
+    loading_.reset();
+}
+
+void MemoEdit::Clear() {
+    EndLoad();
+    clear();
+}
+
+void MemoEdit::SetCheckedText(const std::string& bytes) {
     // The text as the editor holds it, with one "\n" for each line break. Every byte has its
     // character.
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
@@ -246,6 +429,9 @@ void MemoEdit::SetText(const std::string& bytes) {
 }
 
 int MemoEdit::LinesCount() const {
+    if (loading_) {
+        return LinesOf(loading_->bytes);
+    }
     const QString text = WholeText();
     if (text.isEmpty()) {
         return 0;
@@ -341,6 +527,11 @@ QMimeData* MemoEdit::createMimeDataFromSelection() const {
 }
 
 void MemoEdit::InsertLimited(const QString& text) {
+    // While a text loads, the editor takes nothing typed or pasted.
+    if (isReadOnly()) {
+        QApplication::beep();
+        return;
+    }
     const QString clean = ForEditor(text);
     QTextCursor cursor = textCursor();
     QString fitting = clean;
@@ -437,6 +628,14 @@ void TMemo::SetText(const std::string& bytes) {
     edit_->SetText(bytes);
 }
 
+void TMemo::LoadText(std::string bytes) {
+    edit_->LoadText(std::move(bytes));
+}
+
+bool TMemo::Loading() const {
+    return edit_->Loading();
+}
+
 void TMemo::SetMaxLength(int bytes) {
     edit_->SetMaxLength(bytes);
 }
@@ -458,5 +657,5 @@ int TMemo::LinesCount() const {
 }
 
 void TMemo::Clear() {
-    edit_->clear();
+    edit_->Clear();
 }

@@ -28,6 +28,11 @@ public:
     // each start a new line. The same text again changes nothing. A text longer than the
     // capacity raises EOutOfResources, and the editor keeps the text it had.
     void SetText(const std::string& bytes);
+    // As SetText, for a text that may be big (a file's): the window goes on serving its events
+    // while the editor takes it. Text() and LinesCount() give the new text at once; the editor
+    // takes no input until all of it is shown, which Loading() tells.
+    void LoadText(std::string bytes);
+    bool Loading() const;
 
     // The most bytes of text SetText takes, a line break counting two; 0 (the default) for no
     // limit. The owner sets it.
