@@ -10,7 +10,12 @@
 // --qt-only times a bare QPlainTextEdit, set up as the editor, that takes one unbroken line
 // whole: the cost this editor avoids.
 //
-// Usage: editor_open_bench [--qt-only] [MiB]...   (1 and 16 MiB when none are given)
+// --upload opens each file twice during an upload of edition D into a pseudo-terminal instead
+// (the second time over the first), and prints how long the editor took to take it and how
+// late the upload's ticks came (each gap between two ticks less the 30 ms period): the ticks
+// while the editor took the file, and those of the whole upload.
+//
+// Usage: editor_open_bench [--qt-only | --upload] [MiB]...   (1 and 16 MiB when none are given)
 
 #include <QApplication>
 #include <QMainWindow>
@@ -18,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +34,7 @@
 
 #include "Classes.h"
 #include "MainWindow.h"
+#include "PtyOnPort.h"
 #include "TextFileRules.h"
 #include "UploadRules.h"
 
@@ -82,6 +89,9 @@ const Kind kKinds[] = {
 };
 
 double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -162,6 +172,90 @@ void EditorFigures(const std::vector<std::size_t>& sizes) {
     }
 }
 
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+double Max(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// One upload; the file is opened (as Open does once its dialog has closed) at the tenth tick,
+// and once more, over itself, at the first tick after the editor has taken it.
+void OpenDuringUpload(const std::string& path, const char* name, std::size_t mebibytes) {
+    PtyOnPort pty(1);
+    pty.StartReading();
+    MainWindow form(stream::Edition::D);
+    form.editor->SetText("Open during an upload");
+    form.Handle()->show();
+    (void)QTest::qWaitForWindowExposed(form.Handle());
+
+    std::vector<Clock::time_point> ticks;
+    // When each open started and when the editor had taken its text.
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> opens;
+    const auto open = [&] {
+        opens.emplace_back(Clock::now(), Clock::time_point::max());
+        const std::string bytes = ReadFileBytes(path, stream::kMaxTextBytes + 1);
+        form.editor->LoadText(textfile::EditorTextFromFileBytes(bytes));
+    };
+    const TNotifyEvent tick = form.uploadTimer->OnTimer;
+    form.uploadTimer->OnTimer = [&] {
+        ticks.push_back(Clock::now());
+        tick();
+        if (ticks.size() == 10 || (opens.size() == 1 && !form.editor->Loading())) {
+            open();
+        }
+        if (!form.uploadTimer->Enabled()) {
+            QCoreApplication::quit();
+        }
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!opens.empty() && opens.back().second == Clock::time_point::max() &&
+            !form.editor->Loading()) {
+            opens.back().second = Clock::now();
+        }
+    });
+    poll.start(1);
+    form.startUpload();
+    QCoreApplication::exec();
+
+    std::vector<double> whileLoading, all;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const double late = Millis(ticks[i] - ticks[i - 1]).count() - 30;
+        all.push_back(late);
+        for (const auto& [started, taken] : opens) {
+            if (ticks[i] > started && ticks[i - 1] < taken) {
+                whileLoading.push_back(late);
+                break;
+            }
+        }
+    }
+    const auto loadMs = [&](std::size_t i) {
+        return i < opens.size() && opens[i].second != Clock::time_point::max()
+                   ? Millis(opens[i].second - opens[i].first).count()
+                   : -1.0;  // not taken by the upload's end
+    };
+    std::printf("%-24s %6zu %10.1f %10.1f %10zu %12.1f %12.1f %12.1f\n", name, mebibytes,
+                loadMs(0), loadMs(1), whileLoading.size(), Median(whileLoading),
+                Max(whileLoading), Max(all));
+    std::fflush(stdout);
+}
+
+void UploadFigures(const std::vector<std::size_t>& sizes) {
+    QTemporaryDir folder;
+    std::printf("%-24s %6s %10s %10s %10s %12s %12s %12s\n", "file", "MiB", "load ms",
+                "again ms", "ticks", "median late", "max late", "upload max");
+    for (std::size_t mebibytes : sizes) {
+        for (const Kind& kind : kKinds) {
+            const std::string path = folder.filePath(QStringLiteral("text.txt")).toStdString();
+            WriteFile(path, kind.make(mebibytes * kMebibyte));
+            OpenDuringUpload(path, kind.name, mebibytes);
+        }
+    }
+}
+
 // The cost of one unbroken line laid out whole, as Qt does with a block.
 void QtOnlyFigures() {
     std::printf("bare QPlainTextEdit, one unbroken line as one block\n");
@@ -199,11 +293,14 @@ int main(int argc, char** argv) {
     QApplication qtApplication(argc, argv);
     TApplication application(argv[0]);
     bool qtOnly = false;
+    bool upload = false;
     std::vector<std::size_t> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--qt-only") {
             qtOnly = true;
+        } else if (arg == "--upload") {
+            upload = true;
         } else {
             sizes.push_back(static_cast<std::size_t>(std::strtoul(argv[i], nullptr, 10)));
         }
@@ -214,6 +311,10 @@ int main(int argc, char** argv) {
     }
     if (sizes.empty()) {
         sizes = {1, 16};
+    }
+    if (upload) {
+        UploadFigures(sizes);
+        return 0;
     }
     EditorFigures(sizes);
     return 0;

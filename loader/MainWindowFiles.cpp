@@ -29,7 +29,7 @@ void MainWindow::openFile() {
         // One byte past what the editor holds is enough to tell whether the text fits: the text
         // ends at a zero byte, and line breaks only grow it.
         const std::string bytes = ReadFileBytes(openDialog->FileName(), editor->Capacity() + 1);
-        editor->SetText(textfile::EditorTextFromFileBytes(bytes));
+        editor->LoadText(textfile::EditorTextFromFileBytes(bytes));
     }
     // Also after a cancel: the name chosen last, or empty.
     statusBar->SetPanelText(ShownPath(openDialog->FileName()));

@@ -5,8 +5,9 @@ has a near form in it, that form (one or two characters the code page has).
   scripts/best-fit-table.py [UnicodeData.txt] > vcl/BestFitTable.inc
 
 The source is Unicode's character database, UnicodeData.txt, as Debian's unicode-data package
-installs it (/usr/share/unicode/UnicodeData.txt); the table names the package's version. The
-build reads only the committed table, never the package.
+installs it (/usr/share/unicode/UnicodeData.txt; scripts/install-deps.sh unicode-data installs
+it); the table names the package's version. The build reads only the committed table, never
+the package.
 
 A character's form, first rule that gives one:
   1. the rows of its own below (letters without a decomposition, quotes, dashes, ellipses);

@@ -32,8 +32,8 @@ std::size_t DecodeUtf8(std::string_view utf8, std::size_t pos, char32_t& charact
 
 // One character's form in the code page: its own byte, else its best fit (one or two bytes,
 // BestFit.h), else kReplacement. `replaced` is false only for a character the code page has.
-// Every byte of a fit is a printable one; a control character (CR and LF among them) keeps its
-// own byte, as U+0098 keeps 0x98, and any other control, such as U+0085, becomes kReplacement.
+// A best fit is never a control byte: the C0 controls and DEL (CR and LF among them) keep their
+// own bytes, as U+0098 keeps 0x98, and every other control, such as U+0085, is kReplacement.
 struct Fit {
     char bytes[2];
     unsigned char length;

@@ -1,6 +1,7 @@
 #include "Memo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -9,14 +10,29 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "BigBlocks.h"
 #include "CodePage.h"
+#include "Forms.h"
+#include "MemoPieces.h"
 
 namespace {
 
 constexpr int kLineBreakBytes = 2;
+
+// LoadText takes a text this long or shorter at once.
+constexpr std::size_t kLoadedAtOnce = 64 * 1024;
+// A slice of a loading text ends once this much time went into it, so that the window's timers
+// (an upload's among them) wait no longer than that for it.
+constexpr qint64 kSliceMillis = 4;
+// The bytes put into the document between two looks at the clock.
+constexpr std::size_t kBytesPerStep = 16 * 1024;
 
 // Block format property: the break before this block is the editor's own.
 constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
@@ -99,6 +115,59 @@ void InsertMarked(QTextCursor& cursor, QStringView line, qsizetype lineStart,
     }
 }
 
+bool IsBreak(char byte) {
+    return byte == '\r' || byte == '\n';
+}
+
+// The text with every line break made CR LF.
+std::string WithCrLf(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 32);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (IsBreak(bytes[i])) {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+            text += "\r\n";
+        } else {
+            text += bytes[i];
+        }
+    }
+    return text;
+}
+
+// The length of WithCrLf(bytes), without making it.
+std::size_t CrLfLength(std::string_view bytes) {
+    std::size_t length = bytes.size();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (IsBreak(bytes[i])) {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            } else {
+                ++length;
+            }
+        }
+    }
+    return length;
+}
+
+// The number of lines, as LinesCount counts them in the editor.
+int LinesOf(std::string_view bytes) {
+    int breaks = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (IsBreak(bytes[i])) {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+            ++breaks;
+        }
+    }
+    if (bytes.empty()) {
+        return 0;
+    }
+    return IsBreak(bytes.back()) ? breaks : breaks + 1;
+}
+
 // Where the piece of a long line that starts at from ends: after the last blank in the second
 // half of the longest piece, so that the cut falls where word wrapping could break the line
 // anyway; without one, at the longest piece.
@@ -126,7 +195,11 @@ public:
 
     std::string Text() const;
     void SetText(const std::string& bytes);
+    void LoadText(std::string bytes);
+    bool Loading() const { return loading_ != nullptr; }
+    void Clear();
     TMemo::TextHead Head(std::size_t bytes) const;
+    TMemo::TextHead LoadingHead(std::size_t bytes) const;
     int LinesCount() const;
     // The number of the editor's own breaks, which cut long lines into blocks.
     std::size_t OwnBreaks() const;
@@ -157,8 +230,32 @@ private:
     // a key that deletes or steps one character acts on a character of the text.
     void SkipOwnBreaks(bool forwards, bool keepAnchor);
 
+    // Puts the next slice of a loading text into the document.
+    void LoadSlice();
+    // Ends a load, done or not: the editor takes input again.
+    void EndLoad();
+    // Takes the checked text into the document at once.
+    void SetCheckedText(const std::string& bytes);
+    // Replaces the document's text, no character of it marked as standing for another.
+    void SetUnmarkedText(const QString& text);
+
+    // A text that LoadText is putting into the document, and where it has got to.
+    struct Load {
+        explicit Load(std::string text)
+            : bytes(std::move(text)), pieces(bytes, TMemo::kLongestBlock) {}
+        const std::string bytes;
+        memo::PieceReader pieces;
+        bool first = true;           // the next piece goes into the document's first block
+        bool lastContinues = false;  // the block last put in continues a line
+        bool wasReadOnly = false;
+        // The length of the text with CR LF line breaks, once Head has counted it.
+        std::optional<std::size_t> length;
+    };
+
     int maxLength_ = 0;
     std::size_t capacity_ = 0;
+    std::unique_ptr<Load> loading_;
+    QTimer* sliceTimer_;
 };
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
@@ -168,6 +265,10 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab moves the focus on, as in the other controls.
     setTabChangesFocus(true);
+    // A zero interval: the next slice comes as soon as the events waiting before it are served.
+    sliceTimer_ = new QTimer(this);
+    sliceTimer_->setInterval(0);
+    connect(sliceTimer_, &QTimer::timeout, this, [this] { Dispatch([this] { LoadSlice(); }); });
 }
 
 QString MemoEdit::TextBetween(int from, int to) const {
@@ -209,6 +310,9 @@ int MemoEdit::BytesBetween(int from, int to) const {
 }
 
 std::string MemoEdit::Text() const {
+    if (loading_) {
+        return WithCrLf(loading_->bytes);
+    }
     const QString text = WholeText();
     std::u16string crlf;
     crlf.reserve(static_cast<std::size_t>(text.size()) + 16);
@@ -226,7 +330,116 @@ void MemoEdit::SetText(const std::string& bytes) {
     if (capacity_ > 0 && bytes.size() > capacity_) {
         throw EOutOfResources("Text exceeds memo capacity");
     }
+    EndLoad();
+    SetCheckedText(bytes);
+}
 
+// A big text is put into the document a slice at a time from the window's event loop, because
+// Qt takes a document of some megabytes in seconds, and the window serves nothing meanwhile
+// (an upload's ticks included). Until the last slice is in, the editor refuses input, and Text()
+// and LinesCount() answer for the whole new text.
+void MemoEdit::LoadText(std::string bytes) {
+    if (capacity_ > 0 && bytes.size() > capacity_) {
+        throw EOutOfResources("Text exceeds memo capacity");
+    }
+    EndLoad();
+    if (bytes.size() <= kLoadedAtOnce) {
+        SetCheckedText(bytes);
+        return;
+    }
+    MapBigBlocks();
+    SetUnmarkedText(QString());
+    loading_ = std::make_unique<Load>(std::move(bytes));
+    loading_->wasReadOnly = isReadOnly();
+    setReadOnly(true);
+    // The slices are no steps the user could undo.
+    document()->setUndoRedoEnabled(false);
+    sliceTimer_->start();
+}
+
+void MemoEdit::SetUnmarkedText(const QString& text) {
+    // Qt gives the whole new text the format at the cursor, which may be a replacement's mark.
+    QTextCursor plain = textCursor();
+    plain.clearSelection();
+    plain.setCharFormat(QTextCharFormat());
+    setTextCursor(plain);
+    setPlainText(text);
+}
+
+void MemoEdit::LoadSlice() {
+    if (!loading_) {
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    // The user's cursor, where the slice does not move it: at the end it would go along with the
+    // text put in there (at the start, before the first slice), both ends of it.
+    const int end = cursor.position();
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    Load& load = *loading_;
+    // Lines that go in with one insertion; a break in it makes a block of the format of the one
+    // the cursor is in, which is never a continuing one.
+    QString run;
+    const auto flush = [&] {
+        if (!run.isEmpty()) {
+            cursor.insertText(run);
+            run.clear();
+        }
+    };
+    memo::Piece piece;
+    bool more = true;
+    // One change for the whole slice: the view then lays out again only what it shows.
+    cursor.beginEditBlock();
+    do {
+        const std::size_t stepEnd = load.pieces.Position() + kBytesPerStep;
+        while (load.pieces.Position() < stepEnd && (more = load.pieces.Next(piece))) {
+            if (!load.first) {
+                if (piece.continues || load.lastContinues) {
+                    flush();
+                    cursor.insertBlock(piece.continues ? ContinuingFormat() : QTextBlockFormat());
+                } else {
+                    run += u'\n';
+                }
+            }
+            load.first = false;
+            load.lastContinues = piece.continues;
+            for (std::size_t i = piece.begin; i < piece.end; ++i) {
+                run += QChar(codepage::ToUnicode(static_cast<unsigned char>(load.bytes[i])));
+            }
+        }
+        flush();
+    } while (more && clock.elapsed() < kSliceMillis);
+    cursor.endEditBlock();
+    if (anchor == end || position == end) {
+        QTextCursor user(document());
+        user.setPosition(anchor);
+        user.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(user);
+    }
+    if (!more) {
+        EndLoad();
+    }
+}
+
+void MemoEdit::EndLoad() {
+    if (!loading_) {
+        return;
+    }
+    sliceTimer_->stop();
+    document()->setUndoRedoEnabled(true);
+    setReadOnly(loading_->wasReadOnly);
+    loading_.reset();
+}
+
+void MemoEdit::Clear() {
+    EndLoad();
+    clear();
+}
+
+void MemoEdit::SetCheckedText(const std::string& bytes) {
     // The text as the editor holds it, with one "\n" for each line break. Every byte has its
     // character.
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
@@ -281,12 +494,7 @@ void MemoEdit::SetText(const std::string& bytes) {
         ++blockNumber;
         lineStart = lineEnd + 1;
     }
-    // Qt gives the whole new text the format at the cursor, which may be a replacement's mark.
-    QTextCursor plain = textCursor();
-    plain.clearSelection();
-    plain.setCharFormat(QTextCharFormat());
-    setTextCursor(plain);
-    setPlainText(shown);
+    SetUnmarkedText(shown);
     if (continuing.empty()) {
         return;
     }
@@ -311,6 +519,9 @@ void MemoEdit::SetText(const std::string& bytes) {
 }
 
 int MemoEdit::LinesCount() const {
+    if (loading_) {
+        return LinesOf(loading_->bytes);
+    }
     const QString text = WholeText();
     if (text.isEmpty()) {
         return 0;
@@ -320,6 +531,9 @@ int MemoEdit::LinesCount() const {
 }
 
 TMemo::TextHead MemoEdit::Head(std::size_t bytes) const {
+    if (loading_) {
+        return LoadingHead(bytes);
+    }
     TMemo::TextHead head;
     std::u16string characters;
     characters.reserve(bytes);
@@ -359,6 +573,20 @@ TMemo::TextHead MemoEdit::Head(std::size_t bytes) const {
     const auto blocks = static_cast<std::size_t>(doc->blockCount());
     const auto characterCount = static_cast<std::size_t>(doc->characterCount());
     head.length = characterCount - blocks + kLineBreakBytes * (blocks - 1 - OwnBreaks());
+    return head;
+}
+
+// A loading text is the bytes it was given, which hold nothing typed or pasted; what the
+// document holds of it so far is not the text yet. Its length is counted once.
+TMemo::TextHead MemoEdit::LoadingHead(std::size_t bytes) const {
+    const std::string_view text = loading_->bytes;
+    TMemo::TextHead head;
+    // Every byte gives at least one: as many bytes of the text give at least the head.
+    head.bytes = WithCrLf(text.substr(0, bytes)).substr(0, bytes);
+    if (!loading_->length) {
+        loading_->length = CrLfLength(text);
+    }
+    head.length = *loading_->length;
     return head;
 }
 
@@ -476,6 +704,11 @@ QMimeData* MemoEdit::createMimeDataFromSelection() const {
 }
 
 void MemoEdit::InsertLimited(const QString& text) {
+    // While a text loads, the editor takes nothing typed or pasted.
+    if (isReadOnly()) {
+        QApplication::beep();
+        return;
+    }
     const EditorText clean = ForEditor(text);
     QTextCursor cursor = textCursor();
     qsizetype take = clean.text.size();
@@ -576,6 +809,14 @@ void TMemo::SetText(const std::string& bytes) {
     edit_->SetText(bytes);
 }
 
+void TMemo::LoadText(std::string bytes) {
+    edit_->LoadText(std::move(bytes));
+}
+
+bool TMemo::Loading() const {
+    return edit_->Loading();
+}
+
 void TMemo::SetMaxLength(int bytes) {
     edit_->SetMaxLength(bytes);
 }
@@ -601,5 +842,5 @@ TMemo::TextHead TMemo::Head(std::size_t bytes) const {
 }
 
 void TMemo::Clear() {
-    edit_->clear();
+    edit_->Clear();
 }

@@ -33,6 +33,11 @@ public:
     // each start a new line. The same text again changes nothing. A text longer than the
     // capacity raises EOutOfResources, and the editor keeps the text it had.
     void SetText(const std::string& bytes);
+    // As SetText, for a text that may be big (a file's): the window goes on serving its events
+    // while the editor takes it. Text() and LinesCount() give the new text at once; the editor
+    // takes no input until all of it is shown, which Loading() tells.
+    void LoadText(std::string bytes);
+    bool Loading() const;
 
     // The most bytes of text SetText takes, a line break counting two; 0 (the default) for no
     // limit. The owner sets it.
@@ -61,10 +66,12 @@ public:
         std::size_t length = 0;  // bytes of the whole text, a line break counting two
     };
     // Reads the characters of the first `bytes` only, and the length from the document's
-    // counts: cheap even for a text of the editor's whole capacity.
+    // counts: cheap even for a text of the editor's whole capacity. While a text loads, the
+    // head of that text, as Text() gives it.
     TextHead Head(std::size_t bytes) const;
 
-    // Runs after every change of the text: typing, pasting, deleting, undo, SetText, Clear.
+    // Runs after every change of the document: typing, pasting, deleting, undo, SetText, Clear,
+    // each slice of a loading text.
     TNotifyEvent OnChange;
 
 private:

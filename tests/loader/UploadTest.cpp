@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QAction>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -320,6 +323,43 @@ TEST_F(UploadRunning, ADeviceThatFailsEndsTheUploadAtOnceAndIsReported) {
     EXPECT_EQ(ticks, ticksAtTheError);
     EXPECT_EQ(form_->progressLabel->Caption(), " ");
     ExpectIdle();
+}
+
+// Open stays in the menu during an upload. A big file goes into the editor between the ticks,
+// and what is sent stays the text fixed when the upload started.
+TEST_F(UploadRunning, ABigFileOpenedDuringItChangesNothingThatIsSent) {
+    StartWindow(Edition::D);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.txt"));
+    std::string text;
+    while (text.size() < (4u << 20)) {
+        text += std::string(78, 'b') + "\r\n";
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text.data(), static_cast<qint64>(text.size())),
+                  static_cast<qint64>(text.size()));
+    }
+    pty_.StartReading();
+    PressLoadText();
+    WaitForSent(20);
+
+    const Watch dialog = ChooseFileLater("openDialog", path);
+    form_->openItem->Action()->trigger();
+    ASSERT_TRUE(dialog->shown);
+    EXPECT_TRUE(form_->uploadTimer->Enabled());
+
+    ASSERT_TRUE(WaitForUploadEnd());
+    const std::vector<std::string> expected = ExpectedFrames({"0", "0", "0", "8"}, 513);
+    std::size_t bytes = 0;
+    for (const std::string& frame : expected) {
+        bytes += frame.size();
+    }
+    EXPECT_EQ(ReceivedFrames(WaitForSent(bytes), expected), expected);
+    ExpectIdle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->editor->Loading(); }, kUploadGiveUpMs));
+    EXPECT_TRUE(form_->editor->Text() == text);
 }
 
 TEST_F(UploadRunning, ClosingTheWindowClosesThePort) {

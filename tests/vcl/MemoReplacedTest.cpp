@@ -159,6 +159,26 @@ TEST_F(MemoReplaced, TheLengthFollowsEditsOfLongLines) {
     EXPECT_EQ(memo_->Head(509).length, 5u);
 }
 
+TEST_F(MemoReplaced, ALoadingTextIsItsBytesFromTheStart) {
+    Paste("é");
+    // Big enough to go in slices; lone LF line breaks, a CR LF cut by the head.
+    std::string text = std::string(507, 'a') + "\r\n" + std::string(100000, 'b');
+    for (std::size_t i = 1000; i < text.size(); i += 1000) {
+        text[i] = '\n';
+    }
+    memo_->LoadText(text);
+    ASSERT_TRUE(memo_->Loading());
+    const TMemo::TextHead loading = memo_->Head(508);
+    EXPECT_TRUE(loading.bytes == std::string(507, 'a') + "\r");
+    EXPECT_EQ(loading.length, memo_->Text().size());
+    EXPECT_TRUE(loading.replaced.empty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !memo_->Loading(); }, 10'000));
+    const TMemo::TextHead loaded = memo_->Head(508);
+    EXPECT_EQ(loaded.bytes, loading.bytes);
+    EXPECT_EQ(loaded.length, loading.length);
+    EXPECT_TRUE(loaded.replaced.empty());
+}
+
 TEST_F(MemoReplaced, OnChangeRunsAfterEveryKindOfChange) {
     int changes = 0;
     memo_->OnChange = [&changes] { ++changes; };

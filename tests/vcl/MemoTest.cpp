@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -194,6 +195,39 @@ TEST_P(MemoLongLines, AreHeldInShortBlocksAndComeBackUnchanged) {
     EXPECT_EQ(memo_->LinesCount(), c.lines);
 }
 
+// The document as the editor made it: each block's text and format.
+std::vector<std::pair<QString, QTextBlockFormat>> Blocks(const TMemo& memo) {
+    std::vector<std::pair<QString, QTextBlockFormat>> blocks;
+    for (QTextBlock block = memo.Handle()->document()->begin(); block.isValid();
+         block = block.next()) {
+        blocks.emplace_back(block.text(), block.blockFormat());
+    }
+    return blocks;
+}
+
+// Runs the window's loop until the editor has all of a loading text.
+bool WaitForLoad(const TMemo& memo) {
+    return QTest::qWaitFor([&] { return !memo.Loading(); }, 120000);
+}
+
+// A big text taken in slices ends as the same document as one taken at once, and the editor
+// answers for the whole of it from the start.
+TEST_P(MemoLongLines, LoadedInSlicesMakeTheSameDocument) {
+    const LongLineCase& c = GetParam();
+    memo_->SetText(c.text);
+    const auto atOnce = Blocks(*memo_);
+    memo_->SetText("before");
+
+    memo_->LoadText(c.text);
+    EXPECT_TRUE(memo_->Text() == c.text);
+    EXPECT_EQ(memo_->LinesCount(), c.lines);
+    ASSERT_TRUE(WaitForLoad(*memo_));
+
+    EXPECT_TRUE(Blocks(*memo_) == atOnce);
+    EXPECT_TRUE(memo_->Text() == c.text);
+    EXPECT_EQ(memo_->LinesCount(), c.lines);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, MemoLongLines,
     ::testing::Values(LongLineCase{"OneLetterMebibyte", std::string(1 << 20, 'a'), 1},
@@ -205,7 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    "a\r\n" + std::string(300000, 'b') + "\r\nc\r\n", 3},
                       LongLineCase{"LongLineWithItsBreak", std::string(10000, 'x') + "\r\n", 1},
                       LongLineCase{"BlankLinesAroundALongOne",
-                                   "\r\n\r\n" + std::string(9000, 'y') + "\r\n\r\n", 4}),
+                                   "\r\n\r\n" + std::string(9000, 'y') + "\r\n\r\n", 4},
+                      LongLineCase{"LongLinesEndingOnASlice",
+                                   Repeated(std::string(16383, 'z') + "\r\n", 200000), 13}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct PieceCase {
@@ -333,6 +369,141 @@ TEST_F(MemoOwnBreaks, TheTypingLimitCountsNoBytesForThem) {
     edit_->moveCursor(QTextCursor::End);
     QTest::keyClicks(edit_, "0123456789xyz");
     EXPECT_TRUE(memo_->Text() == std::string(4990, 'a') + "0123456789");
+}
+
+// --- Big texts taken in slices ------------------------------------------------------------
+
+class MemoLoad : public MemoTest {
+protected:
+    void SetUp() override {
+        MemoTest::SetUp();
+        memo_->SetMaxLength(0);
+    }
+
+    // 4 MiB of short lines: far more than one slice takes on any machine.
+    const std::string big_ = Repeated(std::string(78, 'x') + "\r\n", 4 << 20);
+    const int bigLines_ = static_cast<int>(big_.size() / 80);
+};
+
+TEST_F(MemoLoad, LoneCarriageReturnsAndLineFeedsBecomeLineBreaks) {
+    const std::string text = Repeated("one\rtwo\nthree\r\n", 1 << 20);
+    memo_->SetText(text);
+    const auto atOnce = Blocks(*memo_);
+    const std::string crlf = memo_->Text();
+    memo_->SetText("");
+
+    memo_->LoadText(text);
+    EXPECT_TRUE(memo_->Text() == crlf);
+    ASSERT_TRUE(WaitForLoad(*memo_));
+
+    EXPECT_TRUE(Blocks(*memo_) == atOnce);
+    EXPECT_TRUE(memo_->Text() == crlf);
+}
+
+TEST_F(MemoLoad, TheWindowServesItsEventsWhileTheTextGoesIn) {
+    bool servedWhileLoading = false;
+    QTimer::singleShot(0, edit_, [&] { servedWhileLoading = memo_->Loading(); });
+
+    memo_->LoadText(big_);
+
+    ASSERT_TRUE(memo_->Loading());
+    ASSERT_TRUE(WaitForLoad(*memo_));
+    EXPECT_TRUE(servedWhileLoading);
+}
+
+TEST_F(MemoLoad, TheEditorTakesNoInputUntilAllOfItIsIn) {
+    memo_->LoadText(big_);
+    QTest::keyClicks(edit_, "typed");
+    Paste(QStringLiteral("pasted"));
+    QTest::keyClick(edit_, Qt::Key_Return);
+    EXPECT_TRUE(memo_->Text() == big_);
+
+    ASSERT_TRUE(WaitForLoad(*memo_));
+    EXPECT_TRUE(memo_->Text() == big_);
+    // The cursor is where the text starts, as after SetText, and selects nothing.
+    QTest::keyClicks(edit_, "typed");
+    EXPECT_TRUE(memo_->Text() == "typed" + big_);
+}
+
+TEST_F(MemoLoad, ACursorMovedWhileTheTextGoesInStaysThere) {
+    memo_->LoadText(big_);
+    QCoreApplication::processEvents();  // some slices in
+    edit_->moveCursor(QTextCursor::Down);
+    edit_->moveCursor(QTextCursor::End, QTextCursor::KeepAnchor);
+    const int anchor = edit_->textCursor().anchor();
+    const int position = edit_->textCursor().position();
+
+    ASSERT_TRUE(WaitForLoad(*memo_));
+
+    EXPECT_EQ(edit_->textCursor().anchor(), anchor);
+    EXPECT_EQ(edit_->textCursor().position(), position);
+}
+
+TEST_F(MemoLoad, UndoCannotTakeTheLoadedTextApart) {
+    memo_->SetText("before");
+    memo_->LoadText(big_);
+    ASSERT_TRUE(WaitForLoad(*memo_));
+
+    QTest::keyClick(edit_, Qt::Key_Z, Qt::ControlModifier);
+
+    EXPECT_TRUE(memo_->Text() == big_);
+    EXPECT_EQ(memo_->LinesCount(), bigLines_);
+}
+
+TEST_F(MemoLoad, ATextBeyondTheCapacityIsRefusedAndTheTextKept) {
+    memo_->SetText("kept");
+    memo_->SetCapacity(big_.size() - 1);
+
+    EXPECT_THROW(memo_->LoadText(big_), EOutOfResources);
+
+    EXPECT_FALSE(memo_->Loading());
+    EXPECT_EQ(memo_->Text(), "kept");
+    EXPECT_EQ(edit_->toPlainText(), QStringLiteral("kept"));
+}
+
+// What the program does to the editor while a text still goes in.
+struct InterruptCase {
+    const char* name;
+    void (*act)(TMemo&);
+    std::string text;  // the editor's text afterwards
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MemoLoadInterrupted : public MemoLoad, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(MemoLoadInterrupted, TheLastTextSetWins) {
+    memo_->LoadText(big_);
+    QCoreApplication::processEvents();  // some slices in
+
+    GetParam().act(*memo_);
+    QTest::qWait(50);  // time for slices that should not come
+
+    EXPECT_FALSE(memo_->Loading());
+    EXPECT_TRUE(memo_->Text() == GetParam().text);
+    EXPECT_TRUE(edit_->toPlainText() == QString::fromStdString(GetParam().text));
+    EXPECT_FALSE(edit_->isReadOnly());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MemoLoadInterrupted,
+    ::testing::Values(InterruptCase{"SetText", [](TMemo& m) { m.SetText("set"); }, "set"},
+                      InterruptCase{"Clear", [](TMemo& m) { m.Clear(); }, ""},
+                      InterruptCase{"ASmallLoad", [](TMemo& m) { m.LoadText("small"); }, "small"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(MemoLoad, ABigLoadOverABigLoadEndsWithTheSecond) {
+    const std::string second = Repeated("second line\r\n", 2 << 20);
+    memo_->LoadText(big_);
+    QCoreApplication::processEvents();
+
+    memo_->LoadText(second);
+    ASSERT_TRUE(WaitForLoad(*memo_));
+
+    EXPECT_TRUE(memo_->Text() == second);
+    EXPECT_EQ(edit_->document()->blockCount(), memo_->LinesCount() + 1);
 }
 
 }  // namespace
