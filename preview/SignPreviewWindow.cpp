@@ -1,6 +1,5 @@
 #include "SignPreviewWindow.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
