@@ -49,6 +49,7 @@ MainWindow::MainWindow(stream::Edition edition)
 
     createMenu();
     createDialogs();
+    preview = std::make_unique<SignPreview>(this, editor, speedEdit, edition);
     connectHandlers();
 }
 
@@ -63,6 +64,7 @@ void MainWindow::connectHandlers() {
     saveItem->OnClick = [this] { saveFile(); };
     exitItem->OnClick = [this] { exitProgram(); };
     aboutItem->OnClick = [this] { showAbout(); };
+    previewItem->OnClick = [this] { showPreview(); };
     clockTimer->OnTimer = [this] { clockTick(); };
     uploadTimer->OnTimer = [this] { uploadTick(); };
 }
@@ -127,8 +129,14 @@ void MainWindow::createMenu() {
     saveItem = mainMenu->AddItem(fileMenu, "saveItem", "&Save", "Ctrl+S");
     mainMenu->AddSeparator(fileMenu, "separatorAfterSave");
     exitItem = mainMenu->AddItem(fileMenu, "exitItem", "E&xit", "Ctrl+X");
+    viewMenu = mainMenu->AddMenu("viewMenu", "&View", "");
+    previewItem = mainMenu->AddItem(viewMenu, "previewItem", "Sign &preview", "F2");
     helpMenu = mainMenu->AddMenu("helpMenu", "&Help", "Ctrl+H");
     aboutItem = mainMenu->AddItem(helpMenu, "aboutItem", "&About...", "Ctrl+A");
+}
+
+void MainWindow::showPreview() {
+    preview->Show();
 }
 
 void MainWindow::clockTick() {

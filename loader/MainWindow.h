@@ -11,6 +11,7 @@
 #include "Memo.h"
 #include "Menus.h"
 #include "SerialPort.h"
+#include "SignPreview.h"
 #include "StdCtrls.h"
 #include "WindowLayout.h"
 
@@ -54,10 +55,14 @@ public:
     TMenuItem* openItem;
     TMenuItem* saveItem;
     TMenuItem* exitItem;
+    TMenuItem* viewMenu;
+    TMenuItem* previewItem;
     TMenuItem* helpMenu;
     TMenuItem* aboutItem;
     TOpenDialog* openDialog;
     TSaveDialog* saveDialog;
+    // The "Sign preview" window, opened from the View menu.
+    std::unique_ptr<SignPreview> preview;
 
     // Commands, from the tool bar and the menu. The file commands and the About box are in
     // MainWindowFiles.cpp, the upload in MainWindowUpload.cpp.
@@ -66,6 +71,7 @@ public:
     void cutText();
     void exitProgram();
     void showAbout();
+    void showPreview();
     void startUpload();  // "Load text"
     void clockTick();
     void uploadTick();  // sends one frame

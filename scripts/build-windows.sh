@@ -3,7 +3,7 @@
 # 64-bit Windows with mingw-w64 and the Qt of build-qt-windows.sh (built first when missing:
 # about 30 minutes on two cores), and lays out dist/windows as a folder that runs on Windows as it is: the programs, the
 # DLLs they load (Qt's, the compiler's runtime), the Windows platform plugin and Qt's Windows
-# style, the licence and the third-party notices. Then packs that folder into
+# style, the sign preview's font, the licence and the third-party notices. Then packs that folder into
 # dist/quillon-windows.zip and into an installer, dist/quillon-<version>-setup.exe (NSIS).
 # QUILLON_SIGN_CERT and QUILLON_SIGN_KEY (PEM files) sign every program and the installer.
 #
@@ -17,7 +17,8 @@ zip=$root/dist/quillon-windows.zip
 triplet=x86_64-w64-mingw32
 
 "$root/scripts/install-deps.sh" cmake make ccache g++ g++-mingw-w64-x86-64-posix \
-    binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools icoutils nsis osslsigncode
+    binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools icoutils nsis osslsigncode \
+    console-setup-linux
 # shellcheck source=lib/windows-build.sh
 . "$root/scripts/lib/windows-build.sh"
 windows_qt
@@ -79,10 +80,12 @@ while [ ${#pending[@]} -gt 0 ]; do
     done < <(imports "$file")
 done
 
-# The licence and the third-party notices, with Windows line ends.
+# The licence and the third-party notices, with Windows line ends; the sign preview's font
+# beside the programs, with its licence texts.
 # shellcheck source=lib/windows-notices.sh
 . "$root/scripts/lib/windows-notices.sh"
 sed 's/$/\r/' LICENSE >"$dist/LICENSE.txt"
+windows_font "$dist"
 windows_notices "$dist" "$dist/THIRD-PARTY-NOTICES.txt"
 
 # Signed when a certificate is given.

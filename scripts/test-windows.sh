@@ -381,6 +381,8 @@ test_loader() {  # edition letter, in either case
     click_control "$x" "$top" "${loader_load_button[@]}"
     check_upload "$name" "$jsonl" 2 "$edition" 1 "$run/text-$e-2"
 
+    check_preview "$name" "$main"
+
     # A COM number with no port: the error box. The field is emptied key by key, since Ctrl+A
     # belongs to the menu (About).
     read -r -a place <<<"${loader_com_edit[$edition]}"
@@ -409,6 +411,45 @@ test_loader() {  # edition letter, in either case
     stop_program
     kill "$sign_pid" || true
     wait "$sign_pid" || true
+}
+
+# How many pixels of an area of the screen have the preview's lit-dot colour.
+lit_pixels() {  # x, y, width, height
+    import -window root "$run/screen.png"
+    convert "$run/screen.png" -crop "$3x$4+$1+$2" +repage -fill black -fuzz 6% +opaque '#ff7018' \
+        -fill white -opaque '#ff7018' -colorspace gray -format '%[fx:round(mean*w*h)]' info:
+}
+
+# F2 opens the sign preview beside the main window: its dots light up as the text runs in (the
+# preview found its font beside the program: without one every letter would show as a box, and
+# the status line would say so), and Esc closes it.
+check_preview() {  # program name, main window id
+    local name=$1 main=$2 preview mx my mw mh lit
+    mx=$x my=$y mw=$width mh=$height
+    xdotool key F2
+    if ! preview=$(wait_for_output "$event_timeout" window_titled "Sign preview"); then
+        fail "$name: F2 opened no window titled 'Sign preview'"
+        return
+    fi
+    client_geometry "$preview"
+    if [ $((x + width)) -le "$mx" ] || [ "$x" -ge $((mx + mw)) ] ||
+        [ $((y + height)) -le "$my" ] || [ "$y" -ge $((my + mh)) ]; then
+        pass "$name: the sign preview opens beside the main window, at $x,$y ${width}x$height"
+    else
+        fail "$name: the sign preview at $x,$y ${width}x$height lies over the main window"
+    fi
+    # The text enters at the right edge: a second later some of its dots are lit.
+    sleep 2
+    screenshot "$shots/$name-preview.png" "$x" "$y" "$width" "$height"
+    lit=$(lit_pixels "$x" "$y" "$width" "$height")
+    if [ "${lit:-0}" -gt 200 ]; then
+        pass "$name: the sign preview lights its dots ($lit pixels)"
+    else
+        fail "$name: the sign preview lights no dots; see $shots/$name-preview.png"
+    fi
+    xdotool key Escape
+    wait_for "$event_timeout" window_gone "$preview" || fail "$name: Esc leaves the sign preview open"
+    x=$mx y=$my width=$mw height=$mh
 }
 
 # --- digitsplit -------------------------------------------------------------------------------
@@ -658,7 +699,8 @@ fi
 # shellcheck source=lib/exe-resources.sh
 . "$root/scripts/lib/exe-resources.sh"
 listing=$(cmake -E tar tf "$root/dist/quillon-windows.zip")
-for file in LICENSE.txt THIRD-PARTY-NOTICES.txt quillon-d.exe quillon-send.exe Qt6Core.dll; do
+for file in LICENSE.txt THIRD-PARTY-NOTICES.txt quillon-d.exe quillon-send.exe Qt6Core.dll \
+    FullCyrSlav-VGA8.psf FullCyrSlav-VGA8.copyright.txt; do
     if grep -qx "quillon-windows/$file" <<<"$listing"; then
         pass "the zip holds $file"
     else

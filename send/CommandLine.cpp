@@ -132,7 +132,9 @@ std::string HelpText() {
            "Quillon loader: one frame every 30 ms, about 15 seconds.\n"
            "\n" +
            SignOptionsHelp() +
-           "  --utf8           the text is UTF-8; characters that Windows-1251 lacks go as \"?\"\n"
+           "  --utf8           the text is UTF-8; a character that Windows-1251 lacks goes\n"
+           "                   as its best fit (e for e-acute, ss for sharp s, - for a minus\n"
+           "                   sign), else as \"?\"; standard error says which were replaced\n"
            "  -h, --help       show this text\n"
            "\n"
            "Without --utf8 the text is Windows-1251, read as the loader opens a text file.\n"

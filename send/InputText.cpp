@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "CodePage.h"
@@ -19,6 +20,47 @@ namespace {
 
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 const char* const kTooLong = "Text exceeds memo capacity";
+
+std::string Utf8Of(char32_t c) {
+    std::string utf8;
+    const auto put = [&](char32_t value) { utf8.push_back(static_cast<char>(value)); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    } else {
+        put(0xF0 | (c >> 18));
+        put(0x80 | ((c >> 12) & 0x3F));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+    return utf8;
+}
+
+// Characters that show nothing between quotes, or that would turn or break the line the note
+// is on: spaces, C1 controls, line and paragraph separators, joiners, direction marks and
+// overrides, invisible operators, variation selectors, the byte order mark, tags.
+bool ShowsNothing(char32_t c) {
+    const auto in = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
+    return in(0x80, 0x9F) || c == 0x034F || c == 0x061C || c == 0x1680 || in(0x180B, 0x180F) ||
+           in(0x2000, 0x200F) || in(0x2028, 0x202F) || in(0x205F, 0x206F) || c == 0x3000 ||
+           in(0xFE00, 0xFE0F) || c == 0xFEFF || in(0xFFF9, 0xFFFB) || in(0xE0000, 0xE0FFF);
+}
+
+// A replaced character as the note shows it: in quotes, or by its number.
+std::string Shown(char32_t c) {
+    if (ShowsNothing(c)) {
+        char number[16];
+        std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
+        return number;
+    }
+    return "\"" + Utf8Of(c) + "\"";
+}
 
 // The file layer's message with the system's reason for the error.
 std::string WithReason(const std::string& message, int error) {
@@ -67,15 +109,46 @@ std::optional<std::string> ReadInput(const std::string& file, std::size_t maxByt
     return bytes;
 }
 
-std::string SignText(const std::string& input, bool utf8) {
+std::string SignText(const std::string& input, bool utf8,
+                     std::vector<codepage::Replacement>* replaced) {
     if (input.size() > stream::kMaxTextBytes) {
         throw Exception(kTooLong);
     }
-    std::string text = textfile::EditorTextFromFileBytes(utf8 ? codepage::FromUtf8(input) : input);
+    std::vector<codepage::Replacement> replacements;
+    std::string text =
+        textfile::EditorTextFromFileBytes(utf8 ? codepage::FromUtf8(input, &replacements) : input);
     if (text.size() > stream::kMaxTextBytes) {
         throw Exception(kTooLong);
     }
+    if (replaced != nullptr) {
+        replaced->insert(replaced->end(), replacements.begin(), replacements.end());
+    }
     return text;
+}
+
+std::optional<std::string> ReplacementNote(const std::vector<codepage::Replacement>& replaced) {
+    if (replaced.empty()) {
+        return std::nullopt;
+    }
+    std::vector<char32_t> noted;
+    std::string list;
+    bool more = false;
+    for (const codepage::Replacement& r : replaced) {
+        if (std::find(noted.begin(), noted.end(), r.original) != noted.end()) {
+            continue;
+        }
+        if (noted.size() == kNotedReplacements) {
+            more = true;
+            break;
+        }
+        noted.push_back(r.original);
+        const codepage::Fit fit = codepage::FitCharacter(r.original);
+        list += (list.empty() ? "" : ", ") + Shown(r.original) + " → \"" +
+                codepage::ToUtf8(std::string(fit.bytes, fit.length)) + "\"";
+    }
+    const std::size_t count = replaced.size();
+    return std::to_string(count) + (count == 1 ? " character" : " characters") +
+           " replaced to fit the sign: " + list + (more ? ", …" : "");
 }
 
 std::optional<std::string> CutWarning(std::size_t textLength) {

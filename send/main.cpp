@@ -34,7 +34,11 @@ int Send(const sendtool::SendOptions& options) {
     if (!input || stop.Caught() != 0) {
         return kExitSignalBase + stop.Caught();
     }
-    const std::string text = sendtool::SignText(*input, options.utf8);
+    std::vector<codepage::Replacement> replaced;
+    const std::string text = sendtool::SignText(*input, options.utf8, &replaced);
+    if (const std::optional<std::string> note = sendtool::ReplacementNote(replaced)) {
+        Say(*note);
+    }
     if (const std::optional<std::string> warning = sendtool::CutWarning(text.size())) {
         Say("warning: " + *warning);
     }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "BestFit.h"
+
 namespace codepage {
 
 namespace {
@@ -33,11 +35,6 @@ constexpr std::array<char16_t, 128> kUpperHalf{
     u'\u0448', u'\u0449', u'\u044A', u'\u044B', u'\u044C', u'\u044D', u'\u044E', u'\u044F',
 };
 // clang-format on
-
-char ByteOrReplacement(char32_t character) {
-    const std::optional<unsigned char> byte = FromUnicode(character);
-    return byte ? static_cast<char>(*byte) : kReplacement;
-}
 
 bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
@@ -117,6 +114,16 @@ bool IsLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+constexpr Fit kNoFit{{kReplacement, 0}, 1, true};
+
+void Append(std::string& bytes, const Fit& fit, char32_t original,
+            std::vector<Replacement>* replaced) {
+    if (fit.replaced && replaced != nullptr) {
+        replaced->push_back(Replacement{bytes.size(), fit.length, original});
+    }
+    bytes.append(fit.bytes, fit.length);
+}
+
 }  // namespace
 
 char16_t ToUnicode(unsigned char byte) {
@@ -144,18 +151,35 @@ std::u16string ToUtf16(const std::string& bytes) {
     return text;
 }
 
-std::string FromUtf16(const std::u16string& text) {
+Fit FitCharacter(char32_t character) {
+    if (const std::optional<unsigned char> byte = FromUnicode(character)) {
+        return Fit{{static_cast<char>(*byte), 0}, 1, false};
+    }
+    const std::u16string_view fit = BestFit(character);
+    if (fit.empty()) {
+        return kNoFit;
+    }
+    Fit result{{0, 0}, static_cast<unsigned char>(fit.size()), true};
+    for (std::size_t i = 0; i < fit.size(); ++i) {
+        result.bytes[i] = static_cast<char>(FromUnicode(fit[i]).value_or(kReplacement));
+    }
+    return result;
+}
+
+std::string FromUtf16(const std::u16string& text, std::vector<Replacement>* replaced) {
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            ++i;  // no character outside the basic plane has a byte
-            bytes.push_back(kReplacement);
+            const char32_t character =
+                0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
+            ++i;
+            Append(bytes, FitCharacter(character), character, replaced);
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            bytes.push_back(kReplacement);
+            Append(bytes, kNoFit, kNoCharacter, replaced);
         } else {
-            bytes.push_back(ByteOrReplacement(unit));
+            Append(bytes, FitCharacter(unit), unit, replaced);
         }
     }
     return bytes;
@@ -171,8 +195,9 @@ std::string ToUtf8(const std::string& bytes) {
 }
 
 // A byte that does not start a well-formed sequence becomes one kReplacement and decoding
-// goes on at the next byte, so a broken sequence gives one kReplacement per byte.
-std::string FromUtf8(const std::string& utf8) {
+// goes on at the next byte, so a broken sequence gives one kReplacement per byte. No result is
+// longer than the input: a fit of two bytes comes from a sequence of two bytes or more.
+std::string FromUtf8(const std::string& utf8, std::vector<Replacement>* replaced) {
     std::string bytes;
     bytes.reserve(utf8.size());
     std::size_t pos = 0;
@@ -180,10 +205,10 @@ std::string FromUtf8(const std::string& utf8) {
         char32_t character = 0;
         const std::size_t length = DecodeUtf8(utf8, pos, character);
         if (length == 0) {
-            bytes.push_back(kReplacement);
+            Append(bytes, kNoFit, kNoCharacter, replaced);
             ++pos;
         } else {
-            bytes.push_back(ByteOrReplacement(character));
+            Append(bytes, FitCharacter(character), character, replaced);
             pos += length;
         }
     }

@@ -9,9 +9,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,16 @@ constexpr std::size_t kBytesPerStep = 16 * 1024;
 
 // Block format property: the break before this block is the editor's own.
 constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
+// Character format property of characters that were typed or pasted as another one, which the
+// code page lacks: that character's code point. It travels with the characters through every
+// edit and undo, and adds nothing to the text.
+constexpr int kStandsFor = QTextFormat::UserProperty + 2;
+
+QTextCharFormat StandingFor(char32_t original) {
+    QTextCharFormat format;
+    format.setProperty(kStandsFor, static_cast<uint>(original));
+    return format;
+}
 
 QTextBlockFormat ContinuingFormat() {
     QTextBlockFormat format;
@@ -46,15 +58,60 @@ bool ContinuesLine(const QTextBlock& block) {
     return block.previous().isValid() && block.blockFormat().boolProperty(kContinuesLine);
 }
 
-// The text as the editor may hold it: every line break one "\n", every character without a
-// Windows-1251 byte a "?". The round trip through the code page does both at once.
-QString ForEditor(const QString& text) {
+// A typed or pasted text as the editor may hold it: every line break one "\n", every character
+// without a Windows-1251 byte its best fit or "?", and where those stand.
+struct EditorText {
+    QString text;
+    // Offsets into `text`: each byte of the conversion is one character of it.
+    std::vector<codepage::Replacement> replaced;
+};
+
+// The round trip through the code page does both at once.
+EditorText ForEditor(const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QChar(u'\r'), QChar(u'\n'));
     lines.replace(QChar(QChar::ParagraphSeparator), QChar(u'\n'));
-    const std::string bytes = codepage::FromUtf16(lines.toStdU16String());
-    return QString::fromStdU16String(codepage::ToUtf16(bytes));
+    EditorText result;
+    const std::string bytes = codepage::FromUtf16(lines.toStdU16String(), &result.replaced);
+    result.text = QString::fromStdU16String(codepage::ToUtf16(bytes));
+    return result;
+}
+
+// Where a text whose first `take` characters fit ends so that no best fit is cut in two: a
+// replacement enters whole or not at all.
+qsizetype WholeReplacements(qsizetype take, const std::vector<codepage::Replacement>& replaced) {
+    for (const codepage::Replacement& r : replaced) {
+        const auto begin = static_cast<qsizetype>(r.offset);
+        if (begin < take && take < begin + r.length) {
+            return begin;
+        }
+    }
+    return take;
+}
+
+// Inserts one line of a converted text at the cursor: characters that stand for another one
+// carry its mark, the others none (not the format of the character before the cursor, which
+// may be marked). `next` is the first replacement not inserted yet; the line starts at
+// `lineStart` of the converted text.
+void InsertMarked(QTextCursor& cursor, QStringView line, qsizetype lineStart,
+                  const std::vector<codepage::Replacement>& replaced, std::size_t& next) {
+    qsizetype done = 0;
+    for (; next < replaced.size(); ++next) {
+        const codepage::Replacement& r = replaced[next];
+        const qsizetype begin = static_cast<qsizetype>(r.offset) - lineStart;
+        if (begin >= line.size()) {
+            break;
+        }
+        if (begin > done) {
+            cursor.insertText(line.mid(done, begin - done).toString(), QTextCharFormat());
+        }
+        done = begin + r.length;
+        cursor.insertText(line.mid(begin, r.length).toString(), StandingFor(r.original));
+    }
+    if (line.size() > done) {
+        cursor.insertText(line.mid(done).toString(), QTextCharFormat());
+    }
 }
 
 bool IsBreak(char byte) {
@@ -76,6 +133,21 @@ std::string WithCrLf(std::string_view bytes) {
         }
     }
     return text;
+}
+
+// The length of WithCrLf(bytes), without making it.
+std::size_t CrLfLength(std::string_view bytes) {
+    std::size_t length = bytes.size();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (IsBreak(bytes[i])) {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            } else {
+                ++length;
+            }
+        }
+    }
+    return length;
 }
 
 // The number of lines, as LinesCount counts them in the editor.
@@ -125,7 +197,11 @@ public:
     void LoadText(std::string bytes);
     bool Loading() const { return loading_ != nullptr; }
     void Clear();
+    TMemo::TextHead Head(std::size_t bytes) const;
+    TMemo::TextHead LoadingHead(std::size_t bytes) const;
     int LinesCount() const;
+    // The number of the editor's own breaks, which cut long lines into blocks.
+    std::size_t OwnBreaks() const;
     void SetMaxLength(int bytes) { maxLength_ = bytes; }
     void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
     std::size_t Capacity() const { return capacity_; }
@@ -144,7 +220,8 @@ private:
     QString WholeText() const;
     // The bytes of the text (a line break counting two) between two document positions.
     int BytesBetween(int from, int to) const;
-    // Replaces the selection by as much of the text as the limit leaves room for.
+    // Replaces the selection by as much of the text as the limit leaves room for, in the
+    // code page: a character it lacks as its best fit or "?", marked.
     void InsertLimited(const QString& text);
     // Cuts the blocks from first to last (inclusive) that are longer than kLongestBlock.
     void CutLongBlocks(const QTextBlock& first, const QTextBlock& last);
@@ -158,6 +235,8 @@ private:
     void EndLoad();
     // Takes the checked text into the document at once.
     void SetCheckedText(const std::string& bytes);
+    // Replaces the document's text, no character of it marked as standing for another.
+    void SetUnmarkedText(const QString& text);
 
     // A text that LoadText is putting into the document, and where it has got to.
     struct Load {
@@ -165,9 +244,11 @@ private:
             : bytes(std::move(text)), pieces(bytes, TMemo::kLongestBlock) {}
         const std::string bytes;
         memo::PieceReader pieces;
-        bool first = true;       // the next piece goes into the document's first block
+        bool first = true;           // the next piece goes into the document's first block
         bool lastContinues = false;  // the block last put in continues a line
         bool wasReadOnly = false;
+        // The length of the text with CR LF line breaks, once Head has counted it.
+        std::optional<std::size_t> length;
     };
 
     int maxLength_ = 0;
@@ -265,13 +346,22 @@ void MemoEdit::LoadText(std::string bytes) {
         SetCheckedText(bytes);
         return;
     }
-    setPlainText(QString());
+    SetUnmarkedText(QString());
     loading_ = std::make_unique<Load>(std::move(bytes));
     loading_->wasReadOnly = isReadOnly();
     setReadOnly(true);
     // The slices are no steps the user could undo.
     document()->setUndoRedoEnabled(false);
     sliceTimer_->start();
+}
+
+void MemoEdit::SetUnmarkedText(const QString& text) {
+    // Qt gives the whole new text the format at the cursor, which may be a replacement's mark.
+    QTextCursor plain = textCursor();
+    plain.clearSelection();
+    plain.setCharFormat(QTextCharFormat());
+    setTextCursor(plain);
+    setPlainText(text);
 }
 
 void MemoEdit::LoadSlice() {
@@ -402,7 +492,7 @@ void MemoEdit::SetCheckedText(const std::string& bytes) {
         ++blockNumber;
         lineStart = lineEnd + 1;
     }
-    setPlainText(shown);
+    SetUnmarkedText(shown);
     if (continuing.empty()) {
         return;
     }
@@ -436,6 +526,93 @@ int MemoEdit::LinesCount() const {
     }
     const int breaks = static_cast<int>(text.count(u'\n'));
     return text.endsWith(u'\n') ? breaks : breaks + 1;
+}
+
+TMemo::TextHead MemoEdit::Head(std::size_t bytes) const {
+    if (loading_) {
+        return LoadingHead(bytes);
+    }
+    TMemo::TextHead head;
+    std::u16string characters;
+    characters.reserve(bytes);
+    const QTextDocument* doc = document();
+    // The characters of the first blocks only, until the head is full.
+    for (QTextBlock block = doc->begin(); block.isValid() && characters.size() < bytes;
+         block = block.next()) {
+        if (block.position() > 0 && !ContinuesLine(block)) {
+            const std::size_t room = bytes - characters.size();
+            characters.append(u"\r\n", std::min<std::size_t>(room, kLineBreakBytes));
+        }
+        for (auto it = block.begin(); characters.size() < bytes && !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text =
+                fragment.text().left(static_cast<qsizetype>(bytes - characters.size()));
+            const QVariant original = fragment.charFormat().property(kStandsFor);
+            if (original.isValid()) {
+                // Neighbouring replacements of one character share a fragment: one per fit.
+                const auto character = static_cast<char32_t>(original.toUInt());
+                const std::size_t fit =
+                    std::max<std::size_t>(1, codepage::FitCharacter(character).length);
+                for (std::size_t at = 0; at < static_cast<std::size_t>(text.size()); at += fit) {
+                    head.replaced.push_back(
+                        codepage::Replacement{characters.size() + at,
+                                              static_cast<unsigned char>(std::min<std::size_t>(
+                                                  fit, static_cast<std::size_t>(text.size()) - at)),
+                                              character});
+                }
+            }
+            characters += text.toStdU16String();
+        }
+    }
+    head.bytes = codepage::FromUtf16(characters);
+
+    // The length from the document's counts: every block's characters and a break before each
+    // block but the first, two bytes for a line break and none for one of the editor's own.
+    const auto blocks = static_cast<std::size_t>(doc->blockCount());
+    const auto characterCount = static_cast<std::size_t>(doc->characterCount());
+    head.length = characterCount - blocks + kLineBreakBytes * (blocks - 1 - OwnBreaks());
+    return head;
+}
+
+// A loading text is the bytes it was given, which hold nothing typed or pasted; what the
+// document holds of it so far is not the text yet. Its length is counted once.
+TMemo::TextHead MemoEdit::LoadingHead(std::size_t bytes) const {
+    const std::string_view text = loading_->bytes;
+    TMemo::TextHead head;
+    // Every byte gives at least one: as many bytes of the text give at least the head.
+    head.bytes = WithCrLf(text.substr(0, bytes)).substr(0, bytes);
+    if (!loading_->length) {
+        loading_->length = CrLfLength(text);
+    }
+    head.length = *loading_->length;
+    return head;
+}
+
+std::size_t MemoEdit::OwnBreaks() const {
+    const QTextDocument* doc = document();
+    // The formats that mark a block as continuing a line: none in a document that never held
+    // a line longer than a block, which then needs no walk through its blocks.
+    const QList<QTextFormat> formats = doc->allFormats();
+    std::vector<bool> continuing(static_cast<std::size_t>(formats.size()));
+    bool any = false;
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        if (formats[i].isBlockFormat() && formats[i].boolProperty(kContinuesLine)) {
+            continuing[static_cast<std::size_t>(i)] = true;
+            any = true;
+        }
+    }
+    if (!any) {
+        return 0;
+    }
+    // The first block continues nothing, whatever its format says.
+    std::size_t count = 0;
+    for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
+        const auto index = static_cast<std::size_t>(block.blockFormatIndex());
+        if (index < continuing.size() && continuing[index]) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event) {
@@ -530,9 +707,9 @@ void MemoEdit::InsertLimited(const QString& text) {
         QApplication::beep();
         return;
     }
-    const QString clean = ForEditor(text);
+    const EditorText clean = ForEditor(text);
     QTextCursor cursor = textCursor();
-    QString fitting = clean;
+    qsizetype take = clean.text.size();
     if (maxLength_ > 0) {
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
@@ -545,18 +722,19 @@ void MemoEdit::InsertLimited(const QString& text) {
             const int kept = BytesBetween(0, doc->characterCount() - 1) - BytesBetween(start, end);
             room = maxLength_ - kept;
         }
-        int take = 0;
-        for (; take < clean.size(); ++take) {
-            const int cost = clean.at(take) == u'\n' ? kLineBreakBytes : 1;
+        take = 0;
+        for (; take < clean.text.size(); ++take) {
+            const int cost = clean.text.at(take) == u'\n' ? kLineBreakBytes : 1;
             if (cost > room) {
                 break;
             }
             room -= cost;
         }
-        fitting.truncate(take);
+        take = WholeReplacements(take, clean.replaced);
     }
+    const QStringView fitting = QStringView(clean.text).left(take);
     if (fitting.isEmpty()) {
-        if (!clean.isEmpty()) {
+        if (!clean.text.isEmpty()) {
             QApplication::beep();
         }
         return;
@@ -566,14 +744,15 @@ void MemoEdit::InsertLimited(const QString& text) {
     const int start = cursor.position();
     // Line by line: a block inserted with the text would take over the format of the block it
     // is cut from, and with it a mark of a piece of a long line.
-    const QList<QStringView> lines = QStringView(fitting).split(u'\n');
+    const QList<QStringView> lines = fitting.split(u'\n');
+    qsizetype lineStart = 0;
+    std::size_t next = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {
-            cursor.insertBlock(QTextBlockFormat());
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
         }
-        if (!lines[i].isEmpty()) {
-            cursor.insertText(lines[i].toString());
-        }
+        InsertMarked(cursor, lines[i], lineStart, clean.replaced, next);
+        lineStart += lines[i].size() + 1;
     }
     CutLongBlocks(document()->findBlock(start), cursor.block());
     cursor.endEditBlock();
@@ -612,7 +791,9 @@ void MemoEdit::CutLongBlocks(const QTextBlock& first, const QTextBlock& last) {
 
 TMemo::TMemo(TWinControl* parent, const char* name, int left, int top, int width, int height)
     : TControl(parent, name, left, top, width, height, new MemoEdit(parent->Client())),
-      edit_(static_cast<MemoEdit*>(TControl::Handle())) {}
+      edit_(static_cast<MemoEdit*>(TControl::Handle())) {
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, edit_, [this] { Dispatch(OnChange); });
+}
 
 QPlainTextEdit* TMemo::Handle() const {
     return edit_;
@@ -652,6 +833,10 @@ int TMemo::MaxLength() const {
 
 int TMemo::LinesCount() const {
     return edit_->LinesCount();
+}
+
+TMemo::TextHead TMemo::Head(std::size_t bytes) const {
+    return edit_->Head(bytes);
 }
 
 void TMemo::Clear() {

@@ -1,11 +1,16 @@
 // The multi-line text editor. It shows Unicode, but its text is Windows-1251 bytes with CR LF
-// line breaks, and only characters that have such a byte ever enter it (others become "?").
+// line breaks, and only characters that have such a byte ever enter it: a typed or pasted
+// character that the code page lacks enters as its best fit ("é" as "e", "ß" as "ss") or as
+// "?", and the editor remembers which characters stand for another one.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "CodePage.h"
 #include "Controls.h"
+#include "Forms.h"
 #include "SysUtils.h"
 
 class MemoEdit;
@@ -51,6 +56,23 @@ public:
     // The number of lines: 0 for an empty editor; a final line break starts no new line.
     int LinesCount() const;
     void Clear();
+
+    // The start of the text, as the sign reads it, without reading the whole text.
+    struct TextHead {
+        std::string bytes;  // the first bytes of the text (at most the number asked for)
+        // The characters among them that were typed or pasted as another one, in the order of
+        // the text; offsets into `bytes`, a best fit of two bytes ("ss") counting as one.
+        std::vector<codepage::Replacement> replaced;
+        std::size_t length = 0;  // bytes of the whole text, a line break counting two
+    };
+    // Reads the characters of the first `bytes` only, and the length from the document's
+    // counts: cheap even for a text of the editor's whole capacity. While a text loads, the
+    // head of that text, as Text() gives it.
+    TextHead Head(std::size_t bytes) const;
+
+    // Runs after every change of the document: typing, pasting, deleting, undo, SetText, Clear,
+    // each slice of a loading text.
+    TNotifyEvent OnChange;
 
 private:
     MemoEdit* edit_;

@@ -75,10 +75,12 @@ TMenuItem* TMainMenu::AddMenu(const char* name, const std::string& caption,
     menu->setObjectName(QString::fromLatin1(name));
     menu->menuAction()->setObjectName(QString::fromLatin1(name));
     // A separate, invisible action holds the shortcut: it does nothing but claim the key.
-    auto* silent = new QAction(window);
-    silent->setShortcut(ShortcutOf(shortcut));
-    window->addAction(silent);
-    shortcuts_->Add(ShortcutOf(shortcut));
+    if (!shortcut.empty()) {
+        auto* silent = new QAction(window);
+        silent->setShortcut(ShortcutOf(shortcut));
+        window->addAction(silent);
+        shortcuts_->Add(ShortcutOf(shortcut));
+    }
     return Keep(std::make_unique<TMenuItem>(menu->menuAction(), menu));
 }
 

@@ -32,7 +32,7 @@ public:
     ~TMainMenu() override;
 
     // A menu on the bar. Its shortcut opens nothing and is not shown beside the caption, but it
-    // still takes the key away from the focused control.
+    // still takes the key away from the focused control; an empty one takes no key.
     TMenuItem* AddMenu(const char* name, const std::string& caption, const std::string& shortcut);
     // A command in a menu, its shortcut shown beside the caption.
     TMenuItem* AddItem(TMenuItem* menu, const char* name, const std::string& caption,

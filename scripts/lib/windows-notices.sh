@@ -13,6 +13,40 @@ notices_append() {  # title, file
 # be shipped without its licence.
 notices_known_dlls=(Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
     styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+# The other files of the folder besides the programs: the licence, the notices and the font
+# with its licence texts. Another one stops the build too.
+notices_font=FullCyrSlav-VGA8.psf
+notices_font_copyright=FullCyrSlav-VGA8.copyright.txt
+notices_known_files=(LICENSE.txt THIRD-PARTY-NOTICES.txt "$notices_font" "$notices_font_copyright")
+
+# The sign preview's font: the console font the Linux programs read, from Debian's
+# console-setup-linux, uncompressed (the Windows programs have no zlib), and beside it the
+# package's copyright file and the licences of the BDF fonts the console fonts were made from.
+windows_font() {  # folder (dist/windows)
+    local font=/usr/share/consolefonts/FullCyrSlav-VGA8.psf.gz
+    local doc=/usr/share/doc/console-setup-linux file
+    for file in "$font" "$doc/copyright" "$doc/copyright.fonts.gz"; do
+        if [ ! -s "$file" ]; then
+            echo "No $file: cannot ship the sign preview's font." >&2
+            exit 1
+        fi
+    done
+    gzip -dc "$font" >"$1/$notices_font"
+    {
+        cat <<TEXT
+FullCyrSlav-VGA8.psf: the font of Quillon's sign preview
+
+It is FullCyrSlav-VGA8.psf.gz of Debian's console-setup-linux package
+(version $(dpkg-query -W -f='${Version}' console-setup-linux)), uncompressed. Its copyright file, which follows,
+says: "All console fonts are public domain by nature"; after it come the
+licences of the BDF fonts that the console fonts were made from
+(copyright.fonts of the same package).
+TEXT
+        notices_append "Copyright file of Debian's console-setup-linux" "$doc/copyright"
+        notices_append "copyright.fonts of Debian's console-setup-linux" \
+            <(gzip -dc "$doc/copyright.fonts.gz")
+    } | sed 's/$/\r/' >"$1/$notices_font_copyright"
+}
 
 # Writes THIRD-PARTY-NOTICES.txt for the files in the folder.
 windows_notices() {  # folder (dist/windows), output file
@@ -25,6 +59,12 @@ windows_notices() {  # folder (dist/windows), output file
             exit 1
         fi
     done < <(cd "$dist" && find . -name '*.dll' | sed 's|^\./||')
+    while read -r file; do
+        if [[ " ${notices_known_files[*]} " != *" $file "* ]]; then
+            echo "$file would be shipped without its licence: add it to the notices." >&2
+            exit 1
+        fi
+    done < <(cd "$dist" && find . -type f ! -name '*.exe' ! -name '*.dll' | sed 's|^\./||')
     for file in /usr/share/doc/libqt6core6/copyright \
         /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright \
         /usr/share/doc/mingw-w64-common/copyright \
@@ -64,6 +104,12 @@ The compiler's runtime: libstdc++-6.dll, libgcc_s_seh-1.dll
 The threads library of mingw-w64: libwinpthread-1.dll
     Licence: the MIT (Expat) licence and others of the mingw-w64 project, as
     its copyright file below lists under mingw-w64-libraries/winpthreads.
+
+The sign preview's font: FullCyrSlav-VGA8.psf
+    FullCyrSlav-VGA8.psf.gz of Debian's console-setup-linux package,
+    uncompressed. Licence: public domain ("All console fonts are public
+    domain by nature"); the licences of the BDF fonts the console fonts were
+    made from are in FullCyrSlav-VGA8.copyright.txt beside it.
 TEXT
         for patch in "$root"/scripts/qt-windows-patches/*.patch; do
             notices_append "Patch applied to Qt: $(basename "$patch")" "$patch"

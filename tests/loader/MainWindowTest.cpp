@@ -179,6 +179,7 @@ TEST(MainWindow, MenuHasItsCaptionsAndShowsTheCommandShortcuts) {
         {"openItem", "&Open", "Ctrl+O"}, {"saveItem", "&Save", "Ctrl+S"},
         {"exitItem", "E&xit", "Ctrl+X"}, {"aboutItem", "&About...", "Ctrl+A"},
         {"fileMenu", "&File", ""},       {"helpMenu", "&Help", ""},
+        {"viewMenu", "&View", ""},       {"previewItem", "Sign &preview", "F2"},
     };
     for (const MenuCase& item : items) {
         SCOPED_TRACE(item.name);
@@ -188,14 +189,21 @@ TEST(MainWindow, MenuHasItsCaptionsAndShowsTheCommandShortcuts) {
         EXPECT_EQ(action->shortcut().toString().toStdString(), item.shortcutShown);
     }
     const QList<QAction*> bar = form.Handle()->menuBar()->actions();
-    ASSERT_EQ(bar.size(), 2);
+    // View, with the sign preview, between File and Help.
+    ASSERT_EQ(bar.size(), 3);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("&File"));
-    EXPECT_EQ(bar[1]->text(), QStringLiteral("&Help"));
-    QStringList fileMenu;
-    for (QAction* a : bar[0]->menu()->actions()) {
-        fileMenu << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    }
-    EXPECT_EQ(fileMenu.join(' '), QStringLiteral("&Open - &Save - E&xit"));
+    EXPECT_EQ(bar[1]->text(), QStringLiteral("&View"));
+    EXPECT_EQ(bar[2]->text(), QStringLiteral("&Help"));
+    const auto itemsOf = [](QAction* menu) {
+        QStringList captions;
+        for (QAction* a : menu->menu()->actions()) {
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        return captions.join(' ');
+    };
+    EXPECT_EQ(itemsOf(bar[0]), QStringLiteral("&Open - &Save - E&xit"));
+    EXPECT_EQ(itemsOf(bar[1]), QStringLiteral("Sign &preview"));
+    EXPECT_EQ(itemsOf(bar[2]), QStringLiteral("&About..."));
 }
 
 class Shortcuts : public ::testing::Test {

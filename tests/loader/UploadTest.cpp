@@ -5,9 +5,11 @@
 #include <QMessageBox>
 #include <QAction>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "ModalBoxes.h"
 #include "PortOverride.h"
 #include "PtyOnPort.h"
+#include "SignPreviewWindow.h"
 
 namespace {
 
@@ -369,6 +372,41 @@ TEST_F(UploadRunning, ClosingTheWindowClosesThePort) {
     SerialPort next;
     next.SetPortNum(1);
     EXPECT_NO_THROW(next.Open());
+}
+
+TEST_F(UploadRunning, TheSignPreviewRunsBesideItAndFollowsTheEditor) {
+    StartWindow(Edition::D);
+    form_->previewItem->OnClick();
+    ASSERT_NE(form_->preview->Window(), nullptr);
+    const SignPreviewWindow& preview = *form_->preview->Window();
+    std::vector<std::chrono::steady_clock::time_point> tickStarts;
+    std::vector<int> previewSteps;
+    const TNotifyEvent tick = form_->uploadTimer->OnTimer;
+    form_->uploadTimer->OnTimer = [&] {
+        tickStarts.push_back(std::chrono::steady_clock::now());
+        tick();
+        previewSteps.push_back(preview.Offset());
+    };
+    pty_.StartReading();
+
+    PressLoadText();
+    ASSERT_TRUE(form_->uploadTimer->Enabled());
+    // Typing during the upload reaches the preview, not the sign.
+    form_->editor->Handle()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form_->editor->Handle(), "xyz");
+    ASSERT_TRUE(WaitForUploadEnd());
+    const std::vector<std::string> expected = ExpectedFrames({"0", "0", "0", "8"}, 513);
+    const std::vector<Arrival> arrivals = WaitForSent(expected.size());
+    EXPECT_EQ(ReceivedFrames(arrivals, expected), expected);
+    EXPECT_EQ(FirstFrameBeforeItsTick(arrivals, expected, tickStarts), 0u);
+    ExpectIdle();
+
+    ASSERT_EQ(form_->preview->Window(), &preview);
+    EXPECT_EQ(preview.ShownBytes(), kText + "xyz");
+    // It ran all along: over 15 s, at one column per 50 ms.
+    std::sort(previewSteps.begin(), previewSteps.end());
+    previewSteps.erase(std::unique(previewSteps.begin(), previewSteps.end()), previewSteps.end());
+    EXPECT_GT(previewSteps.size(), 50u);
 }
 
 // The About box, if it is the modal window shown.

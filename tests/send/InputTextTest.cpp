@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "InputText.h"
 #include "ReadError.h"
@@ -41,11 +42,65 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Utf8Cyrillic", true, "Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},
                     TextCase{"Utf8UpperHalfPunctuation", true, "€№ «»", "\x88\xB9 \xAB\xBB"},
                     TextCase{"Utf8WithoutAByte", true, "₽😀中", "???"},
+                    TextCase{"Utf8BestFit", true, "Grüße\u2009―\u00A0ł", "Grusse \x97\xA0l"},
                     TextCase{"Utf8LineBreaks", true, "a\nb\r\nc\r", "a\r\nb\r\nc\r\n"},
                     TextCase{"Utf8Broken", true, "x\xD0y\xFF", "x?y?"},
                     TextCase{"Windows1251ReadAsUtf8", true, "\xCF\xF0", "??"},
                     TextCase{"Utf8CutAtZero", true, Bytes("\xD0\x90\0\xD0\x91", 5), "\xC0"}),
     [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
+
+TEST(SignTextTest, SaysWhatItReplacedInUtf8Only) {
+    std::vector<codepage::Replacement> replaced;
+    EXPECT_EQ(sendtool::SignText("é\nß", true, &replaced), "e\r\nss");
+    const std::vector<codepage::Replacement> expected{{0, 1, U'é'}, {2, 2, U'ß'}};
+    EXPECT_EQ(replaced, expected);
+
+    replaced.clear();
+    EXPECT_EQ(sendtool::SignText("\xE9\xDF?", false, &replaced), "\xE9\xDF?");
+    EXPECT_TRUE(replaced.empty());
+}
+
+struct NoteCase {
+    const char* name;
+    std::string utf8;  // the text whose replacements are noted
+    std::optional<std::string> note;
+};
+
+void PrintTo(const NoteCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ReplacementNoteTest : public testing::TestWithParam<NoteCase> {};
+
+TEST_P(ReplacementNoteTest, NamesWhatWasReplaced) {
+    std::vector<codepage::Replacement> replaced;
+    (void)sendtool::SignText(GetParam().utf8, true, &replaced);
+    EXPECT_EQ(sendtool::ReplacementNote(replaced), GetParam().note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReplacementNoteTest,
+    testing::Values(
+        NoteCase{"NoneReplaced", "Привет, «мир» — №1…\r\n", std::nullopt},
+        NoteCase{"One", "café", "1 character replaced to fit the sign: \"é\" → \"e\""},
+        NoteCase{"EachOnceButCountedAll", "ééßé😀",
+                 "5 characters replaced to fit the sign: \"é\" → \"e\", \"ß\" → \"ss\", "
+                 "\"😀\" → \"?\""},
+        NoteCase{"FiveThenMore", "ąćęłńóśźż",
+                 "9 characters replaced to fit the sign: \"ą\" → \"a\", \"ć\" → \"c\", "
+                 "\"ę\" → \"e\", \"ł\" → \"l\", \"ń\" → \"n\", …"},
+        NoteCase{"FiveExactly", "ąćęłń",
+                 "5 characters replaced to fit the sign: \"ą\" → \"a\", \"ć\" → \"c\", "
+                 "\"ę\" → \"e\", \"ł\" → \"l\", \"ń\" → \"n\""},
+        NoteCase{"CodePageOwnFormsShownAsCharacters", "―⋯",
+                 "2 characters replaced to fit the sign: \"―\" → \"—\", \"⋯\" → \"…\""},
+        // What shows nothing or would turn the line around is named by its number.
+        NoteCase{"InvisibleByNumber", "a\u2009b\u202Ec\u0085",
+                 "3 characters replaced to fit the sign: U+2009 → \" \", U+202E → \"?\", "
+                 "U+0085 → \"?\""},
+        NoteCase{"BrokenBytes", "x\xFF\xFE",
+                 "2 characters replaced to fit the sign: \"\uFFFD\" → \"?\""}),
+    [](const testing::TestParamInfo<NoteCase>& row) { return std::string(row.param.name); });
 
 std::string ErrorOf(const std::string& input, bool utf8) {
     try {

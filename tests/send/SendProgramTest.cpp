@@ -227,10 +227,25 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("Hi \xCF\xF0\xE8\r\nA\rB\nC\0not sent", 21),
                    Edition::S, {"15", "0", "-2"}, "Hi \xCF\xF0\xE8\r\nA\r\nB\r\nC", -2,
                    false, ""},
-        // UTF-8 on standard input, "?" for what Windows-1251 lacks; COM1 by default.
+        // UTF-8 on standard input, "?" for what Windows-1251 lacks and has no best fit for,
+        // each named once on standard error; COM1 by default.
         UploadCase{"D_Utf8StandardInput", {"--utf8"}, PortChoice::Com1ByDefault, false,
                    "Привет, €№ ₽😀\xFF\n", Edition::D, {"0", "0", "1", "6"},
-                   "\xCF\xF0\xE8\xE2\xE5\xF2, \x88\xB9 ???\r\n", std::nullopt, false, ""},
+                   "\xCF\xF0\xE8\xE2\xE5\xF2, \x88\xB9 ???\r\n", std::nullopt, false,
+                   "quillon-send: 3 characters replaced to fit the sign: \"₽\" → \"?\", "
+                   "\"😀\" → \"?\", \"\uFFFD\" → \"?\"\n"},
+        // UTF-8 from a file: best fits for what Windows-1251 lacks, its own dashes, quotes and
+        // ellipsis kept.
+        UploadCase{"D_Utf8BestFit", {"--utf8"}, PortChoice::Com2ByNumber, true,
+                   "Grüße — “café” … 😀", Edition::D, {"0", "0", "1", "9"},
+                   "Grusse \x97 \x93" "cafe\x94 \x85 ?", std::nullopt, false,
+                   "quillon-send: 4 characters replaced to fit the sign: \"ü\" → \"u\", "
+                   "\"ß\" → \"ss\", \"é\" → \"e\", \"😀\" → \"?\"\n"},
+        // UTF-8 that Windows-1251 holds whole: no note.
+        UploadCase{"D_Utf8NothingReplaced", {"--utf8"}, PortChoice::Com1ByDefault, false,
+                   "Привет, «мир» — №1…", Edition::D, {"0", "0", "1", "9"},
+                   "\xCF\xF0\xE8\xE2\xE5\xF2, \xAB\xEC\xE8\xF0\xBB \x97 \xB9" "1\x85",
+                   std::nullopt, false, ""},
         // A text longer than the character frames, "-" for standard input, a device path,
         // progress on a terminal.
         UploadCase{"C_LongTextOnATerminal", {"--edition", "C", "-"}, PortChoice::DevicePath,

@@ -353,10 +353,13 @@ INSTANTIATE_TEST_SUITE_P(
                    PortChoice::Name, true, Input::Null,
                    std::string("Hi \xCF\xF0\xE8\r\nA\x1A\rB\nC\0not sent", 23),
                    {"16", "0", "-2"}, "Hi \xCF\xF0\xE8\r\nA\x1A\r\nB\r\nC", false, ""},
-        // UTF-8 through a pipe, "?" for what Windows-1251 lacks, CR LF kept.
+        // UTF-8 through a pipe, CR LF kept: the best fit for what Windows-1251 lacks, "?" where
+        // there is none, and standard error naming them.
         UploadCase{"D_Utf8ThroughAPipe", {"--utf8"}, PortChoice::Number, false,
-                   Input::Pipe, "Привет, €№ ₽😀\xFF\r\n", {"0", "0", "1", "6"},
-                   "\xCF\xF0\xE8\xE2\xE5\xF2, \x88\xB9 ???\r\n", false, ""},
+                   Input::Pipe, "Привет, €№ ß₽😀\xFF\r\n", {"0", "0", "1", "8"},
+                   "\xCF\xF0\xE8\xE2\xE5\xF2, \x88\xB9 ss???\r\n", false,
+                   "quillon-send: 4 characters replaced to fit the sign: \"ß\" → \"ss\", "
+                   "\"₽\" → \"?\", \"😀\" → \"?\", \"\uFFFD\" → \"?\""},
         // A text longer than the character frames from a file as standard input, "-" for it;
         // the warning and the progress on a console.
         UploadCase{"C_LongTextOnAConsole", {"--edition", "C", "-"}, PortChoice::Number, false,

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CodePage.h"
 
@@ -32,8 +33,10 @@ TEST(CodePage, EveryByteRoundTrips) {
 
 TEST(CodePage, WholeStringsRoundTrip) {
     const std::string all = ByteRange(1, 255);
-    EXPECT_EQ(FromUtf8(ToUtf8(all)), all);
-    EXPECT_EQ(FromUtf16(ToUtf16(all)), all);
+    std::vector<codepage::Replacement> replaced;
+    EXPECT_EQ(FromUtf8(ToUtf8(all), &replaced), all);
+    EXPECT_EQ(FromUtf16(ToUtf16(all), &replaced), all);
+    EXPECT_TRUE(replaced.empty());
 }
 
 TEST(CodePage, LowerHalfIsAscii) {
@@ -105,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         FromUtf8Case{"Russian", "Привет, мир!", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!"},
         FromUtf8Case{"Signs", "Ё№€ё", "\xA8\xB9\x88\xB8"},
         FromUtf8Case{"LineBreaks", "a\r\nb\nc\rd", "a\r\nb\nc\rd"},
-        FromUtf8Case{"EAcute", "caf\u00E9", "caf?"}, FromUtf8Case{"Chinese", "\u4E2D1", "?1"},
+        FromUtf8Case{"EAcute", "caf\u00E9", "cafe"}, FromUtf8Case{"Chinese", "\u4E2D1", "?1"},
         FromUtf8Case{"EmojiIsOne", "a\U0001F600b", "a?b"},
         FromUtf8Case{"C1WithoutByte", "\u0080", "?"}, FromUtf8Case{"C1WithByte", "\u0098", "\x98"},
         FromUtf8Case{"StrayContinuation", "a\x80z", "a?z"}, FromUtf8Case{"ByteFF", "\xFF", "?"},
@@ -143,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FromUtf16Case{"Empty", u"", ""},
                     FromUtf16Case{"Russian", u"Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},
                     FromUtf16Case{"Signs", u"Ё№€ё", "\xA8\xB9\x88\xB8"},
-                    FromUtf16Case{"EAcute", u"\u00E9", "?"},
+                    FromUtf16Case{"EAcute", u"\u00E9", "e"},
                     FromUtf16Case{"Chinese", u"\u4E2D", "?"},
                     FromUtf16Case{"PairIsOne", std::u16string{u'a', kHigh, kLow, u'b'}, "a?b"},
                     FromUtf16Case{"LoneHigh", std::u16string{u'a', kHigh, u'b'}, "a?b"},

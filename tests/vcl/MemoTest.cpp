@@ -100,8 +100,9 @@ TEST_F(MemoTest, CharactersWithoutAWindows1251ByteEnterAsQuestionMarks) {
     memo_->SetMaxLength(0);
     TypeCharacters(QString::fromUtf8("é€Ж😀"));
     Paste(QString::fromUtf8("中😀Я"));
-    EXPECT_EQ(memo_->Text(), codepage::FromUtf8("?€Ж???Я"));
-    EXPECT_EQ(edit_->toPlainText(), QString::fromUtf8("?€Ж???Я"));
+    // é has a best fit in the code page; the others none.
+    EXPECT_EQ(memo_->Text(), codepage::FromUtf8("e€Ж???Я"));
+    EXPECT_EQ(edit_->toPlainText(), QString::fromUtf8("e€Ж???Я"));
 }
 
 TEST_F(MemoTest, EveryByteValueSurvivesTheEditor) {

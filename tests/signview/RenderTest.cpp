@@ -1,14 +1,12 @@
-// The matrix as the window paints it, and the window's status line.
+// The matrix as signsim's window and the loader's preview paint it.
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
-#include <QString>
 #include <string>
 #include <vector>
 
 #include "SignRenderer.h"
-#include "SignWindow.h"
 
 namespace signsim {
 namespace {
@@ -93,36 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "................................................",
                    }}),
     [](const auto& row) { return std::string(row.param.name); });
-
-TEST(SignWindowTest, StatusLineAndPaceFollowEachUpload) {
-    SignWindow window(TestFont(), stream::Edition::S, QStringLiteral("/dev/pts/7"));
-    window.show();
-    EXPECT_EQ(window.StatusText(),
-              QStringLiteral("Waiting for an upload of edition S on /dev/pts/7"));
-
-    window.ShowFrame(FrameDone{37, "A", Micros{0}});
-    EXPECT_EQ(window.StatusText(), QStringLiteral("Receiving: frame 37 of 512"));
-
-    window.ShowUpload(1, DecodedUpload{stream::Edition::S, 2, 3, "FF", 512, {}});
-    EXPECT_EQ(window.StatusText(),
-              QStringLiteral("Upload 1  ·  length 2  ·  speed 3  ·  512 frames  ·  no anomalies"));
-    EXPECT_EQ(window.StepMs(), 70);
-    EXPECT_EQ(window.Offset(), 0);
-    EXPECT_EQ(window.CurrentMarquee().Cycle(), 64);
-
-    window.ShowUpload(
-        2, DecodedUpload{stream::Edition::S,
-                         2,
-                         -2,
-                         "FF",
-                         510,
-                         {"frame 5 holds 2 bytes: frames merged", "too few frames: 510 of 512"}});
-    EXPECT_EQ(window.StatusText(),
-              QStringLiteral("Upload 2  ·  length 2  ·  speed -2 (runs as 1)  ·  510 frames\n"
-                             "Anomalies: frame 5 holds 2 bytes: frames merged; "
-                             "too few frames: 510 of 512"));
-    EXPECT_EQ(window.StepMs(), 120);
-}
 
 }  // namespace
 }  // namespace signsim

@@ -1,12 +1,13 @@
 // The sign's 8-row bitmap font, one glyph per Windows-1251 byte. The glyphs come from a Linux
-// console font (PSF1 or PSF2 with a Unicode table, optionally gzip-compressed), read at run
-// time and never copied into the sources: by default FullCyrSlav-VGA8 of Debian's
-// console-setup-linux, whose copyright file says "All console fonts are public domain by
-// nature". The few Windows-1251 characters that the 8-row console fonts lack are drawn here.
-// Plain C++ and zlib: no Qt.
+// console font (PSF1 or PSF2 with a Unicode table), read at run time and never copied into the
+// sources: by default FullCyrSlav-VGA8 of Debian's console-setup-linux, whose copyright file
+// says "All console fonts are public domain by nature". The few Windows-1251 characters that
+// the 8-row console fonts lack are drawn here. Plain C++: no Qt. The file is read by one file
+// per system: gzip-compressed or not with zlib on Linux, uncompressed on Windows.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -44,9 +45,17 @@ private:
 // glyphs or no Unicode table, or is longer than a font of its header can need.
 Font FontFromPsf(const std::string& data);
 
-// FontFromPsf of a file, gzip-compressed or not. The header is read first, and no more of the
-// file is unpacked than a font of that header can need. Throws std::runtime_error naming the
-// file.
+// How many bytes of a file's start PsfSizeLimit needs.
+inline constexpr std::size_t kPsfHeaderBytes = 32;
+
+// The most bytes a font file can need whose first kPsfHeaderBytes (or fewer, for a shorter
+// file) are `head`: its glyphs and a Unicode table that lists every character once. Throws
+// std::runtime_error as FontFromPsf does for a header it refuses.
+std::size_t PsfSizeLimit(const std::string& head);
+
+// FontFromPsf of a file (path in UTF-8): gzip-compressed or not on Linux, uncompressed on
+// Windows. The header is read first, and no more of the file is read or unpacked than a font of
+// that header can need. Throws std::runtime_error naming the file.
 Font LoadFontFile(const std::string& path);
 
 }  // namespace signsim

@@ -1,0 +1,6 @@
+#include "Font.h"
+#include "SignFont.h"
+
+std::string SignFontPath() {
+    return signsim::kDefaultFontPath;
+}
