@@ -203,6 +203,10 @@ void OpenDuringUpload(const std::string& path, const char* name, std::size_t meb
     form.uploadTimer->OnTimer = [&] {
         ticks.push_back(Clock::now());
         tick();
+        if (opens.size() == 1 && !form.editor->Loading() &&
+            opens.back().second == Clock::time_point::max()) {
+            opens.back().second = Clock::now();
+        }
         if (ticks.size() == 10 || (opens.size() == 1 && !form.editor->Loading())) {
             open();
         }
