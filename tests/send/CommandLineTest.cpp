@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"PortAsTheComFieldTakesIt", {"--port", " $A"}, Edition::D, 10, "", 1, false, ""},
         AcceptedCase{"PortZeroIsANumber", {"--port=0"}, Edition::D, 0, "", 1, false, ""},
         AcceptedCase{"DevicePath", {"--port", "/dev/serial/by-id/usb-quillon-sign"}, Edition::D, 1, "/dev/serial/by-id/usb-quillon-sign", 1, false, ""},
-        AcceptedCase{"DeviceNameWithoutFolder", {"--port", "ttyUSB0"}, Edition::D, 1, "ttyUSB0", 1, false, ""},
+        AcceptedCase{"DeviceNameWithoutFolder", {"--port", "pts7"}, Edition::D, 1, "pts7", 1, false, ""},
         AcceptedCase{"LastPortCounts", {"--port", "/dev/pts/4", "--port", "3"}, Edition::D, 3, "", 1, false, ""},
         AcceptedCase{"NegativeSpeed", {"--edition", "S", "--speed", "-2"}, Edition::S, 1, "", -2, false, ""},
         AcceptedCase{"HexadecimalSpeed", {"--speed=$FFFFFFFF"}, Edition::D, 1, "", -1, false, ""},
