@@ -154,11 +154,7 @@ AgentCommandLine ParseAgentCommandLine(const std::vector<std::string>& arguments
             return Refused("unknown option '" + argument + "'");
         }
         std::string value;
-        if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
+        if (!sendtool::OptionValue(arguments, i, equals, value)) {
             return Refused(name + " needs a value");
         }
         std::string error;

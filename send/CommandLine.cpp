@@ -69,6 +69,18 @@ std::string SignOptionsHelp() {
            "  --speed N        the speed that edition S sends (default 1)\n";
 }
 
+bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, std::size_t equals,
+                 std::string& value) {
+    if (equals != std::string::npos) {
+        value = arguments[i].substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+    } else {
+        return false;
+    }
+    return true;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     std::vector<std::string> files;
@@ -100,11 +112,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             return Refused("unknown option '" + argument + "'");
         }
         std::string value;
-        if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
+        if (!OptionValue(arguments, i, equals, value)) {
             return Refused(name + " needs a value");
         }
         if (std::string error = ApplySignOption(name, value, line.options); !error.empty()) {

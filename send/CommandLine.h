@@ -41,6 +41,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // --speed.
 bool IsSignOption(const std::string& name);
 
+// The value of the option at arguments[i]: after its "=" (at `equals`, npos for none), else the
+// next argument, which i then steps over. False when there is none.
+bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, std::size_t equals,
+                 std::string& value);
+
 // Applies one of those options' value as ParseCommandLine does; returns what is wrong with it,
 // one line starting with the option's name, empty when nothing is.
 std::string ApplySignOption(const std::string& name, const std::string& value,
