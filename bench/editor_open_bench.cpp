@@ -2,10 +2,10 @@
 // one unbroken line, 80-byte lines and one line of words. Prints figures only; nothing is
 // asserted.
 //
-// Open is timed as the command does its work once the dialog has closed: the file is read,
-// its line breaks are made CR LF, the editor takes the text, and the window is painted. While
-// this runs the window serves no timer, so the figure is also how late an upload's tick can
-// come. A key is timed as Delete in the middle of the text, with the repaint after it.
+// Open is timed as the command does its work once the dialog has closed: the file is read and
+// its line breaks are made CR LF (on a work thread, as Open does), the editor takes the whole
+// text at once, and the window is painted. A key is timed as Delete in the middle of the text,
+// with the repaint after it.
 //
 // --qt-only times a bare QPlainTextEdit, set up as the editor, that takes one unbroken line
 // whole: the cost this editor avoids.
@@ -32,10 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
 #include "MainWindow.h"
+#include "OpenedText.h"
 #include "PtyOnPort.h"
-#include "TextFileRules.h"
 #include "UploadRules.h"
 
 namespace {
@@ -118,8 +117,7 @@ Figures OpenOnce(MainWindow& form, const std::string& path) {
     Paint(*form.Handle());
     Figures f;
     const auto start = Clock::now();
-    const std::string bytes = ReadFileBytes(path, stream::kMaxTextBytes + 1);
-    const std::string text = textfile::EditorTextFromFileBytes(bytes);
+    const std::string text = OpenedText(path, form.editor->Capacity());
     f.read = Since(start);
     const auto set = Clock::now();
     form.editor->SetText(text);
@@ -194,21 +192,29 @@ void OpenDuringUpload(const std::string& path, const char* name, std::size_t meb
     std::vector<Clock::time_point> ticks;
     // When each open started and when the editor had taken its text.
     std::vector<std::pair<Clock::time_point, Clock::time_point>> opens;
+    // As Open after its dialog; from the event loop, as a menu command runs: a timer does not
+    // fire again while its own handler runs.
+    int scheduled = 0;
+    bool reading = false;  // the ticks go on meanwhile
     const auto open = [&] {
         opens.emplace_back(Clock::now(), Clock::time_point::max());
-        const std::string bytes = ReadFileBytes(path, stream::kMaxTextBytes + 1);
-        form.editor->LoadText(textfile::EditorTextFromFileBytes(bytes));
+        reading = true;
+        std::string text = OpenedText(path, form.editor->Capacity());
+        reading = false;
+        form.editor->LoadText(std::move(text));
     };
+    const auto hasTaken = [&] { return !reading && !form.editor->Loading(); };
     const TNotifyEvent tick = form.uploadTimer->OnTimer;
     form.uploadTimer->OnTimer = [&] {
         ticks.push_back(Clock::now());
         tick();
-        if (opens.size() == 1 && !form.editor->Loading() &&
-            opens.back().second == Clock::time_point::max()) {
+        if (opens.size() == 1 && hasTaken() && opens.back().second == Clock::time_point::max()) {
             opens.back().second = Clock::now();
         }
-        if (ticks.size() == 10 || (opens.size() == 1 && !form.editor->Loading())) {
-            open();
+        if ((ticks.size() == 10 && scheduled == 0) ||
+            (scheduled == 1 && opens.size() == 1 && hasTaken())) {
+            ++scheduled;
+            QTimer::singleShot(0, open);
         }
         if (!form.uploadTimer->Enabled()) {
             QCoreApplication::quit();
@@ -216,8 +222,7 @@ void OpenDuringUpload(const std::string& path, const char* name, std::size_t meb
     };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!opens.empty() && opens.back().second == Clock::time_point::max() &&
-            !form.editor->Loading()) {
+        if (!opens.empty() && opens.back().second == Clock::time_point::max() && hasTaken()) {
             opens.back().second = Clock::now();
         }
     });
@@ -241,16 +246,15 @@ void OpenDuringUpload(const std::string& path, const char* name, std::size_t meb
                    ? Millis(opens[i].second - opens[i].first).count()
                    : -1.0;  // not taken by the upload's end
     };
-    std::printf("%-24s %6zu %10.1f %10.1f %10zu %12.1f %12.1f %12.1f\n", name, mebibytes,
-                loadMs(0), loadMs(1), whileLoading.size(), Median(whileLoading),
-                Max(whileLoading), Max(all));
+    std::printf("%-24s %6zu %10.1f %10.1f %10zu %12.1f %12.1f %12.1f\n", name, mebibytes, loadMs(0),
+                loadMs(1), whileLoading.size(), Median(whileLoading), Max(whileLoading), Max(all));
     std::fflush(stdout);
 }
 
 void UploadFigures(const std::vector<std::size_t>& sizes) {
     QTemporaryDir folder;
-    std::printf("%-24s %6s %10s %10s %10s %12s %12s %12s\n", "file", "MiB", "load ms",
-                "again ms", "ticks", "median late", "max late", "upload max");
+    std::printf("%-24s %6s %10s %10s %10s %12s %12s %12s\n", "file", "MiB", "load ms", "again ms",
+                "ticks", "median late", "max late", "upload max");
     for (std::size_t mebibytes : sizes) {
         for (const Kind& kind : kKinds) {
             const std::string path = folder.filePath(QStringLiteral("text.txt")).toStdString();

@@ -4,8 +4,8 @@
 #include "AboutBox.h"
 #include "Classes.h"
 #include "MainWindow.h"
+#include "OpenedText.h"
 #include "ShownPath.h"
-#include "TextFileRules.h"
 
 namespace {
 
@@ -26,10 +26,7 @@ void MainWindow::createDialogs() {
 
 void MainWindow::openFile() {
     if (openDialog->Execute()) {
-        // One byte past what the editor holds is enough to tell whether the text fits: the text
-        // ends at a zero byte, and line breaks only grow it.
-        const std::string bytes = ReadFileBytes(openDialog->FileName(), editor->Capacity() + 1);
-        editor->LoadText(textfile::EditorTextFromFileBytes(bytes));
+        editor->LoadText(OpenedText(openDialog->FileName(), editor->Capacity()));
     }
     // Also after a cancel: the name chosen last, or empty.
     statusBar->SetPanelText(ShownPath(openDialog->FileName()));
