@@ -3,12 +3,12 @@
 // called from one thread; the writer thread is its own.
 //
 // A device that fails while frames go out (hang-up, adapter removed, a frame the device does
-// not take within a second past its line time) is noticed once, on the writer thread: the frame
-// being handed over and all later ones are dropped, frames handed over before are not sent
-// again, and the device is closed. The caller learns of it as a SerialPortError
-// "Device failed: <path> (Error <code>, <text>)" with the system's code and text: WriteText
-// raises it at its next call, and Failure() holds it, also after Close, for the frames that
-// were still going out when the caller closed.
+// not take within a second past its line time, or frames still queued a second after Close) is
+// noticed once, on the writer thread: the frame being handed over and all later ones are
+// dropped, frames handed over before are not sent again, and the device is closed. The caller
+// learns of it as a SerialPortError "Device failed: <path> (Error <code>, <text>)" with the
+// system's code and text: WriteText raises it at its next call, and Failure() holds it, also
+// after Close, for the frames that were still going out when the caller closed.
 #pragma once
 
 #include <functional>
@@ -64,10 +64,12 @@ public:
     void WriteText(const std::string& frame);
 
     // Ends the use of the port and returns at once. The writer thread goes on handing the
-    // frames still queued to the device for at most about a second, gives the line the time
-    // to send what it was handed (at most about a second more; what it has not sent then is
-    // dropped), puts the port's line settings back as Open found them, with DTR and RTS left
-    // off, and closes the device. Never throws. Does nothing on a closed port.
+    // frames still queued to the device for at most about a second (frames it could not hand
+    // over by then are dropped, and count as the device's failure with the system's "timed
+    // out" code: the sign did not get them), gives the line the time to send what it was
+    // handed (at most about a second more; what it has not sent then is dropped), puts the
+    // port's line settings back as Open found them, with DTR and RTS left off, and closes the
+    // device. Never throws. Does nothing on a closed port.
     void Close() noexcept;
 
     // Waits until the port closed by Close has finished: its frames handed over or dropped,

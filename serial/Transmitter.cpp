@@ -122,6 +122,7 @@ bool Transmitter::SendUntilClosed() {
             return closing_ && std::max(Clock::now(), nextStart) > closeDeadline_;
         };
         if (work_.wait_until(lock, nextStart, tooLate)) {
+            NotTakenByTheCloseDeadline();
             DropQueued();
             return true;
         }
@@ -166,6 +167,8 @@ Transmitter::Outcome Transmitter::Send(const std::string& frame) {
             return Fail(WriteTimedOut());
         }
         if (PastCloseDeadline()) {
+            std::lock_guard lock(mutex_);
+            NotTakenByTheCloseDeadline();
             return Outcome::GaveUp;
         }
         if (std::optional<DeviceFailure> failure = device_->WaitWritable(kWritableWait)) {
@@ -178,6 +181,14 @@ Transmitter::Outcome Transmitter::Fail(DeviceFailure failure) {
     std::lock_guard lock(mutex_);
     failure_ = std::move(failure);
     return Outcome::Failed;
+}
+
+// Frames the caller handed over and that will never go out are a failure of the device, as a
+// frame it never takes is: the caller learns that the sign did not get all of them.
+void Transmitter::NotTakenByTheCloseDeadline() {
+    if (!failure_) {
+        failure_ = WriteTimedOut();
+    }
 }
 
 void Transmitter::DropQueued() {

@@ -68,8 +68,9 @@ public:
     void Write(std::string frame);
 
     // Takes no more frames and returns at once. The writer thread goes on handing the queued
-    // frames to the device for at most kCloseWait, drops the rest, gives the line the last
-    // frame's time (within the same bound) and closes the device. Later calls do nothing.
+    // frames to the device for at most kCloseWait, drops the rest (the device's failure is then
+    // WriteTimedOut), gives the line the last frame's time (within the same bound) and closes
+    // the device. Later calls do nothing.
     void StartClose() noexcept;
 
     // StartClose, then waits until the writer thread has closed the device and ended: at most
@@ -88,7 +89,8 @@ private:
     bool SendUntilClosed();
     Outcome Send(const std::string& frame);
     Outcome Fail(DeviceFailure failure);
-    void DropQueued();  // under mutex_
+    void NotTakenByTheCloseDeadline();  // under mutex_
+    void DropQueued();                  // under mutex_
     bool PastCloseDeadline() const;
     Clock::time_point CloseDeadline() const;
 

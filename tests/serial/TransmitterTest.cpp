@@ -192,6 +192,8 @@ TEST(TransmitterTest, QueueStuckBehindAFullDeviceReportsFullAndStillCloses) {
     EXPECT_EQ(ErrorOf([&] { transmitter.Write("b"); }), kFull);
     transmitter.Close();
     EXPECT_EQ(log->Closes(), 1);
+    // The frame never went out: the caller hears of it.
+    EXPECT_EQ(transmitter.Failure(), serial::WriteTimedOut());
     // The writer gave up at the close deadline; every retry came after a wait for room.
     const auto writes = log->Writes();
     ASSERT_FALSE(writes.empty());
@@ -229,6 +231,7 @@ TEST(TransmitterTest, CloseDropsFramesThatCannotStartWithinItsWait) {
     transmitter.Close();
     EXPECT_EQ(Offered(log->Writes()), (std::vector<std::string>{std::string(2048, 'a')}));
     EXPECT_EQ(log->Closes(), 1);
+    EXPECT_EQ(transmitter.Failure(), serial::WriteTimedOut());
 }
 
 TEST(TransmitterTest, SecondCloseDoesNothing) {
@@ -240,4 +243,6 @@ TEST(TransmitterTest, SecondCloseDoesNothing) {
     transmitter.Write("B");  // dropped: the device is closed
     EXPECT_EQ(Offered(log->Writes()), (std::vector<std::string>{"A"}));
     EXPECT_EQ(log->Closes(), 1);
+    // What was handed over before the close went out: no failure.
+    EXPECT_EQ(transmitter.Failure(), std::nullopt);
 }
