@@ -122,8 +122,7 @@ bool Transmitter::SendUntilClosed() {
             return closing_ && std::max(Clock::now(), nextStart) > closeDeadline_;
         };
         if (work_.wait_until(lock, nextStart, tooLate)) {
-            NotTakenByTheCloseDeadline();
-            DropQueued();
+            DropAtCloseDeadline();
             return true;
         }
         const std::string frame = std::move(frames_.front());
@@ -136,7 +135,9 @@ bool Transmitter::SendUntilClosed() {
 
         lock.lock();
         queuedBytes_ -= frame.size();
-        if (outcome != Outcome::Sent) {
+        if (outcome == Outcome::GaveUp) {
+            DropAtCloseDeadline();
+        } else if (outcome != Outcome::Sent) {
             // Noticed once: nothing more is sent; a frame handed over before is not retried.
             DropQueued();
         }
@@ -167,8 +168,6 @@ Transmitter::Outcome Transmitter::Send(const std::string& frame) {
             return Fail(WriteTimedOut());
         }
         if (PastCloseDeadline()) {
-            std::lock_guard lock(mutex_);
-            NotTakenByTheCloseDeadline();
             return Outcome::GaveUp;
         }
         if (std::optional<DeviceFailure> failure = device_->WaitWritable(kWritableWait)) {
@@ -185,10 +184,11 @@ Transmitter::Outcome Transmitter::Fail(DeviceFailure failure) {
 
 // Frames the caller handed over and that will never go out are a failure of the device, as a
 // frame it never takes is: the caller learns that the sign did not get all of them.
-void Transmitter::NotTakenByTheCloseDeadline() {
+void Transmitter::DropAtCloseDeadline() {
     if (!failure_) {
         failure_ = WriteTimedOut();
     }
+    DropQueued();
 }
 
 void Transmitter::DropQueued() {

@@ -89,8 +89,8 @@ private:
     bool SendUntilClosed();
     Outcome Send(const std::string& frame);
     Outcome Fail(DeviceFailure failure);
-    void NotTakenByTheCloseDeadline();  // under mutex_
-    void DropQueued();                  // under mutex_
+    void DropAtCloseDeadline();  // under mutex_
+    void DropQueued();           // under mutex_
     bool PastCloseDeadline() const;
     Clock::time_point CloseDeadline() const;
 
