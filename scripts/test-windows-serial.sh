@@ -62,7 +62,7 @@ windows_googletest "$out/googletest"
 echo "=== serial and quillon-send tests for Windows ==="
 cmake -S . -B "$out/tests" "${windows_toolchain[@]}" "${windows_launcher[@]}" "${static[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SERIAL_ONLY=ON -DCMAKE_PREFIX_PATH="$windows_gtest" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" >/dev/null
+    "${windows_tests_under_wine[@]}" >/dev/null
 cmake --build "$out/tests" -j "$jobs" --target serial_tests send_tests send_program_tests
 
 # The Linux side, built for this machine.

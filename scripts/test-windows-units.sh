@@ -46,7 +46,8 @@ in_sandbox() {
     # Under Wine a test program that used Qt's precise timers (the multimedia timers of winmm)
     # now and then never finishes exiting after it printed its passed results, even when it
     # ends itself with TerminateProcess at once: Wine's process exit, not the test. Such a run
-    # is timed out and given one more; a test that fails or hangs again still fails.
+    # is timed out and given one more; a test that fails or hangs again still fails. (A program
+    # that Wine did not start at all is started again by scripts/lib/wine-test-program.sh.)
     ctest --test-dir "$out/tests" --output-on-failure --no-tests=error -j "$jobs" \
         --repeat after-timeout:2 "$@" || status=$?
 
@@ -83,7 +84,7 @@ echo "=== unit tests for Windows ==="
 windows_build_folder "$out/tests"
 cmake -S . -B "$out/tests" "${windows_toolchain[@]}" "${windows_launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_PREFIX_PATH="$qt_windows;$windows_gtest" \
-    -DQT_HOST_PATH=/usr -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" >/dev/null
+    -DQT_HOST_PATH=/usr "${windows_tests_under_wine[@]}" >/dev/null
 targets=(stream_tests vclcore_tests vcl_tests vcl_file_tests loader_window_tests loader_file_tests
     digitsplit_tests)
 cmake --build "$out/tests" -j "$jobs" --target "${targets[@]}"

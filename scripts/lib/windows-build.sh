@@ -4,6 +4,8 @@
 windows_toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake")
 windows_launcher=()
 command -v ccache >/dev/null && windows_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# How ctest runs a Windows test program: under Wine, started again when Wine did not start it.
+windows_tests_under_wine=(-DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/lib/wine-test-program.sh")
 
 # The Qt for Windows to build with: QUILLON_QT_WINDOWS when set (a Qt for Windows of one's
 # own), else the cache of build-qt-windows.sh, which is built first when missing or out of
