@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 const char* const kTooLong = "Text exceeds memo capacity";
+// Notepad and PowerShell begin a UTF-8 file with a byte-order mark: it names the encoding and
+// is no character of the text.
+const std::string kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Utf8Of(char32_t c) {
     std::string utf8;
@@ -115,8 +118,14 @@ std::string SignText(const std::string& input, bool utf8,
         throw Exception(kTooLong);
     }
     std::vector<codepage::Replacement> replacements;
-    std::string text =
-        textfile::EditorTextFromFileBytes(utf8 ? codepage::FromUtf8(input, &replacements) : input);
+    std::string text;
+    if (utf8) {
+        const bool marked = input.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0;
+        const std::string characters = marked ? input.substr(kUtf8ByteOrderMark.size()) : input;
+        text = textfile::EditorTextFromFileBytes(codepage::FromUtf8(characters, &replacements));
+    } else {
+        text = textfile::EditorTextFromFileBytes(input);
+    }
     if (text.size() > stream::kMaxTextBytes) {
         throw Exception(kTooLong);
     }

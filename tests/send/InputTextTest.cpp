@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Utf8LineBreaks", true, "a\nb\r\nc\r", "a\r\nb\r\nc\r\n"},
                     TextCase{"Utf8Broken", true, "x\xD0y\xFF", "x?y?"},
                     TextCase{"Windows1251ReadAsUtf8", true, "\xCF\xF0", "??"},
-                    TextCase{"Utf8CutAtZero", true, Bytes("\xD0\x90\0\xD0\x91", 5), "\xC0"}),
+                    TextCase{"Utf8CutAtZero", true, Bytes("\xD0\x90\0\xD0\x91", 5), "\xC0"},
+                    TextCase{"Utf8ByteOrderMarkLeftOut", true, "\xEF\xBB\xBF\xD0\x90", "\xC0"},
+                    TextCase{"Utf8OnlyTheFirstMarkLeftOut", true, "\xEF\xBB\xBFx\xEF\xBB\xBF",
+                             "x?"},
+                    TextCase{"RawMarkBytesKept", false, "\xEF\xBB\xBFx", "\xEF\xBB\xBFx"}),
     [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 TEST(SignTextTest, SaysWhatItReplacedInUtf8Only) {
@@ -57,6 +61,10 @@ TEST(SignTextTest, SaysWhatItReplacedInUtf8Only) {
 
     replaced.clear();
     EXPECT_EQ(sendtool::SignText("\xE9\xDF?", false, &replaced), "\xE9\xDF?");
+    EXPECT_TRUE(replaced.empty());
+
+    // A byte-order mark is no character: nothing was replaced.
+    EXPECT_EQ(sendtool::SignText("\xEF\xBB\xBF" "A", true, &replaced), "A");
     EXPECT_TRUE(replaced.empty());
 }
 
