@@ -24,9 +24,10 @@ std::optional<std::string> ReadInput(const std::string& file, std::size_t maxByt
 // The editor's text for the input: by default the bytes as the loader opens a text file
 // (Windows-1251, a lone CR or LF made CR LF, cut at the first zero byte); for UTF-8 each
 // character as its Windows-1251 byte, else its best fit, else "?" (codepage::FitCharacter),
-// with the same line breaks and cut, and a byte-order mark at the start left out; then every replacement is appended to `replaced` where
-// given. Throws Exception "Text exceeds memo capacity" when the input or the text holds more
-// than stream::kMaxTextBytes, as the loader's editor refuses it.
+// with the same line breaks and cut, and a byte-order mark at the start left out; then every
+// replacement is appended to `replaced` where given. Throws Exception "Text exceeds memo capacity"
+// when the input or the text holds more than stream::kMaxTextBytes, as the loader's editor refuses
+// it.
 std::string SignText(const std::string& input, bool utf8,
                      std::vector<codepage::Replacement>* replaced = nullptr);
 
