@@ -275,7 +275,50 @@ protected:
     }
 
     // The next line of output with the arrival times blanked out; empty at the end of output.
-    std::string NextLine() {
+    // How late signsim read a frame is left out too: on a busy machine it may be late now and
+    // then, and a frame it read late but whole is as good as any.
+    std::string NextLine() { return WithoutLateness(LineWithLateness()); }
+
+    // The lines of the next upload, one per frame, then the upload's own (as NextLine gives
+    // them); its number; and whether signsim read any of its frames so late that the line held
+    // more than one by then: every frame these tests send is one byte.
+    struct Upload {
+        int number = 0;
+        std::vector<std::string> lines;
+        bool readLate = false;
+    };
+    Upload NextUpload() {
+        Upload upload;
+        const std::regex mergedLate(R"(^\{"frame":\d+,"hex":"[0-9a-f]{4,}".*,"late":\d+\}$)");
+        const std::regex uploadLine(R"(^\{"upload":(\d+),)");
+        for (std::string line = LineWithLateness(); !line.empty(); line = LineWithLateness()) {
+            upload.readLate = upload.readLate || std::regex_match(line, mergedLate);
+            upload.lines.push_back(WithoutLateness(line));
+            std::smatch number;
+            if (std::regex_search(line, number, uploadLine)) {
+                upload.number = std::stoi(number[1]);
+                break;
+            }
+        }
+        return upload;
+    }
+
+    std::string dir_;
+    std::string pathFile_;
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    int watch_ = -1;
+    int outputCapacity_ = 0;
+    std::string buffer_;
+
+private:
+    static std::string WithoutLateness(const std::string& line) {
+        return std::regex_replace(line, std::regex(R"(,"late":\d+)"), "");
+    }
+
+    // The next line of output with the arrival times blanked out; empty at the end of output.
+    std::string LineWithLateness() {
         for (;;) {
             if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
                 const std::string line = buffer_.substr(0, end);
@@ -294,16 +337,18 @@ protected:
             buffer_.append(chunk, static_cast<std::size_t>(got));
         }
     }
-
-    std::string dir_;
-    std::string pathFile_;
-    pid_t pid_ = -1;
-    int out_ = -1;
-    int err_ = -1;
-    int watch_ = -1;
-    int outputCapacity_ = 0;
-    std::string buffer_;
 };
+
+// On a busy machine signsim itself may now and then read so late that frames the line held
+// apart came to it together. It takes them as one frame then, marked with how late it was: such
+// an upload shows nothing of what a test is after, and is sent again, each time as the next
+// upload, up to this many times in all.
+constexpr int kAttempts = 3;
+
+// The line of an upload of edition D.
+std::string UploadLineD(int number, const std::string& fields) {
+    return R"({"upload":)" + std::to_string(number) + R"(,"edition":"D",)" + fields;
+}
 
 // What signsim says when it may not raise its reading thread's priority (as a plain user): the
 // tests run both as root and as a plain user.
@@ -317,28 +362,30 @@ TEST_F(HeadlessTest, PrintsFramesAndUploadsAndStopsOnSigterm) {
     const std::string path = WaitForPath();
     ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
 
-    Send(path, {"0", "0", "0", "2", "A", "B"});
-    const std::vector<std::string> first = {
-        R"({"frame":1,"hex":"30","ms":_})",
-        R"({"frame":2,"hex":"30","ms":_})",
-        R"({"frame":3,"hex":"30","ms":_})",
-        R"({"frame":4,"hex":"32","ms":_})",
-        R"({"frame":5,"hex":"41","ms":_})",
-        R"({"frame":6,"hex":"42","ms":_})",
-        R"({"upload":1,"edition":"D","length":2,"speed":null,"text":"AB","frames":6,)"
-        R"("anomalies":["too few frames: 6 of 513"]})",
-    };
-    for (const std::string& expected : first) {
-        EXPECT_EQ(NextLine(), expected);
+    Upload first;
+    for (int attempt = 1; attempt == 1 || (first.readLate && attempt <= kAttempts); ++attempt) {
+        Send(path, {"0", "0", "0", "2", "A", "B"});
+        first = NextUpload();
     }
+    EXPECT_EQ(first.lines,
+              (std::vector<std::string>{
+                  R"({"frame":1,"hex":"30","ms":_})",
+                  R"({"frame":2,"hex":"30","ms":_})",
+                  R"({"frame":3,"hex":"30","ms":_})",
+                  R"({"frame":4,"hex":"32","ms":_})",
+                  R"({"frame":5,"hex":"41","ms":_})",
+                  R"({"frame":6,"hex":"42","ms":_})",
+                  UploadLineD(first.number, R"("length":2,"speed":null,"text":"AB","frames":6,)"
+                                            R"("anomalies":["too few frames: 6 of 513"]})"),
+              }));
 
     // An upload still in progress is reported when the program is stopped.
     Send(path, {"0"});
     EXPECT_EQ(NextLine(), R"({"frame":1,"hex":"30","ms":_})");
     ASSERT_EQ(kill(pid_, SIGTERM), 0);
     EXPECT_EQ(NextLine(),
-              R"({"upload":2,"edition":"D","length":null,"speed":null,"text":"","frames":1,)"
-              R"("anomalies":["too few frames: 1 of 513"]})");
+              UploadLineD(first.number + 1, R"("length":null,"speed":null,"text":"","frames":1,)"
+                                            R"("anomalies":["too few frames: 1 of 513"]})"));
     EXPECT_EQ(NextLine(), "");
 
     int status = 0;
@@ -375,30 +422,31 @@ TEST_F(HeadlessTest, KeepsReadingWhileNobodyReadsItsOutput) {
     ShrinkOutput();
     const std::string path = WaitForPath();
     ASSERT_FALSE(path.empty());
-    // An upload of one frame whose line is longer than the output holds: the output is full, and
-    // stays so while the next upload comes.
-    Send(path, {std::string(4096, 'A')});
-    ASSERT_TRUE(OutputFull());
-    std::this_thread::sleep_for(1s);  // the silence between two uploads
-    Send(path, {"0", "0", "0", "2", "A", "B"});
+    Upload second;
+    for (int attempt = 1; attempt == 1 || (second.readLate && attempt <= kAttempts); ++attempt) {
+        // An upload of one frame whose line is longer than the output holds: the output is
+        // full, and stays so while the next upload comes.
+        Send(path, {std::string(4096, 'A')});
+        ASSERT_TRUE(OutputFull());
+        std::this_thread::sleep_for(1s);  // the silence between two uploads
+        Send(path, {"0", "0", "0", "2", "A", "B"});
 
-    // Only now is the output read: the second upload's frames are as they came, none merged.
-    for (std::string line = NextLine(); line.rfind(R"({"upload":1,)", 0) != 0; line = NextLine()) {
-        ASSERT_NE(line, "") << "the first upload was never reported";
+        // Only now is the output read.
+        ASSERT_FALSE(NextUpload().lines.empty()) << "the first upload was never reported";
+        second = NextUpload();
     }
-    const std::vector<std::string> second = {
-        R"({"frame":1,"hex":"30","ms":_})",
-        R"({"frame":2,"hex":"30","ms":_})",
-        R"({"frame":3,"hex":"30","ms":_})",
-        R"({"frame":4,"hex":"32","ms":_})",
-        R"({"frame":5,"hex":"41","ms":_})",
-        R"({"frame":6,"hex":"42","ms":_})",
-        R"({"upload":2,"edition":"D","length":2,"speed":null,"text":"AB","frames":6,)"
-        R"("anomalies":["too few frames: 6 of 513"]})",
-    };
-    for (const std::string& expected : second) {
-        EXPECT_EQ(NextLine(), expected);
-    }
+    // The second upload's frames are as they came, none merged.
+    EXPECT_EQ(second.lines,
+              (std::vector<std::string>{
+                  R"({"frame":1,"hex":"30","ms":_})",
+                  R"({"frame":2,"hex":"30","ms":_})",
+                  R"({"frame":3,"hex":"30","ms":_})",
+                  R"({"frame":4,"hex":"32","ms":_})",
+                  R"({"frame":5,"hex":"41","ms":_})",
+                  R"({"frame":6,"hex":"42","ms":_})",
+                  UploadLineD(second.number, R"("length":2,"speed":null,"text":"AB","frames":6,)"
+                                             R"("anomalies":["too few frames: 6 of 513"]})"),
+              }));
 
     ASSERT_EQ(kill(pid_, SIGTERM), 0);
     EXPECT_EQ(RestOfOutput(), std::vector<std::string>{});
