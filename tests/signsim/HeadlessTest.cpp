@@ -350,6 +350,23 @@ std::string UploadLineD(int number, const std::string& fields) {
     return R"({"upload":)" + std::to_string(number) + R"(,"edition":"D",)" + fields;
 }
 
+// The frames of edition D for the text "AB", header and text only, and what signsim prints for
+// them as its upload `number`.
+const std::vector<std::string> kFramesOfAB = {"0", "0", "0", "2", "A", "B"};
+
+std::vector<std::string> LinesOfAB(int number) {
+    return {
+        R"({"frame":1,"hex":"30","ms":_})",
+        R"({"frame":2,"hex":"30","ms":_})",
+        R"({"frame":3,"hex":"30","ms":_})",
+        R"({"frame":4,"hex":"32","ms":_})",
+        R"({"frame":5,"hex":"41","ms":_})",
+        R"({"frame":6,"hex":"42","ms":_})",
+        UploadLineD(number, R"("length":2,"speed":null,"text":"AB","frames":6,)"
+                            R"("anomalies":["too few frames: 6 of 513"]})"),
+    };
+}
+
 // What signsim says when it may not raise its reading thread's priority (as a plain user): the
 // tests run both as root and as a plain user.
 std::string WithoutPriorityNote(const std::string& errors) {
@@ -364,20 +381,10 @@ TEST_F(HeadlessTest, PrintsFramesAndUploadsAndStopsOnSigterm) {
 
     Upload first;
     for (int attempt = 1; attempt == 1 || (first.readLate && attempt <= kAttempts); ++attempt) {
-        Send(path, {"0", "0", "0", "2", "A", "B"});
+        Send(path, kFramesOfAB);
         first = NextUpload();
     }
-    EXPECT_EQ(first.lines,
-              (std::vector<std::string>{
-                  R"({"frame":1,"hex":"30","ms":_})",
-                  R"({"frame":2,"hex":"30","ms":_})",
-                  R"({"frame":3,"hex":"30","ms":_})",
-                  R"({"frame":4,"hex":"32","ms":_})",
-                  R"({"frame":5,"hex":"41","ms":_})",
-                  R"({"frame":6,"hex":"42","ms":_})",
-                  UploadLineD(first.number, R"("length":2,"speed":null,"text":"AB","frames":6,)"
-                                            R"("anomalies":["too few frames: 6 of 513"]})"),
-              }));
+    EXPECT_EQ(first.lines, LinesOfAB(first.number));
 
     // An upload still in progress is reported when the program is stopped.
     Send(path, {"0"});
@@ -429,24 +436,14 @@ TEST_F(HeadlessTest, KeepsReadingWhileNobodyReadsItsOutput) {
         Send(path, {std::string(4096, 'A')});
         ASSERT_TRUE(OutputFull());
         std::this_thread::sleep_for(1s);  // the silence between two uploads
-        Send(path, {"0", "0", "0", "2", "A", "B"});
+        Send(path, kFramesOfAB);
 
         // Only now is the output read.
         ASSERT_FALSE(NextUpload().lines.empty()) << "the first upload was never reported";
         second = NextUpload();
     }
     // The second upload's frames are as they came, none merged.
-    EXPECT_EQ(second.lines,
-              (std::vector<std::string>{
-                  R"({"frame":1,"hex":"30","ms":_})",
-                  R"({"frame":2,"hex":"30","ms":_})",
-                  R"({"frame":3,"hex":"30","ms":_})",
-                  R"({"frame":4,"hex":"32","ms":_})",
-                  R"({"frame":5,"hex":"41","ms":_})",
-                  R"({"frame":6,"hex":"42","ms":_})",
-                  UploadLineD(second.number, R"("length":2,"speed":null,"text":"AB","frames":6,)"
-                                             R"("anomalies":["too few frames: 6 of 513"]})"),
-              }));
+    EXPECT_EQ(second.lines, LinesOfAB(second.number));
 
     ASSERT_EQ(kill(pid_, SIGTERM), 0);
     EXPECT_EQ(RestOfOutput(), std::vector<std::string>{});
