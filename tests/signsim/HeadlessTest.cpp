@@ -317,7 +317,7 @@ private:
         return std::regex_replace(line, std::regex(R"(,"late":\d+)"), "");
     }
 
-    // The next line of output with the arrival times blanked out; empty at the end of output.
+    // As NextLine, with how late signsim read a frame kept.
     std::string LineWithLateness() {
         for (;;) {
             if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
